@@ -1,0 +1,32 @@
+#pragma once
+// Linear RGBA colour. Components may exceed 1 (emission intensities); the
+// renderer clamps when it draws.
+
+namespace rl {
+
+struct Color {
+  float r = 0, g = 0, b = 0, a = 1;
+
+  constexpr Color() = default;
+  constexpr Color(float r_, float g_, float b_, float a_ = 1) : r(r_), g(g_), b(b_), a(a_) {}
+
+  static constexpr Color white() { return {1, 1, 1, 1}; }
+  static constexpr Color black() { return {0, 0, 0, 1}; }
+  static constexpr Color red() { return {1, 0, 0, 1}; }
+  static constexpr Color green() { return {0, 1, 0, 1}; }
+  static constexpr Color blue() { return {0, 0, 1, 1}; }
+  static constexpr Color yellow() { return {1, 0.92f, 0.016f, 1}; }
+  static constexpr Color clear() { return {0, 0, 0, 0}; }
+
+  constexpr Color operator*(float s) const { return {r * s, g * s, b * s, a * s}; }
+  constexpr Color operator+(Color o) const { return {r + o.r, g + o.g, b + o.b, a + o.a}; }
+  constexpr bool operator==(const Color&) const = default;
+};
+
+constexpr Color lerp(Color a, Color b, float t) {
+  t = t < 0 ? 0 : (t > 1 ? 1 : t);
+  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
+          a.a + (b.a - a.a) * t};
+}
+
+}  // namespace rl
