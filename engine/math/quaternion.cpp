@@ -11,12 +11,9 @@ namespace rl {
 namespace {
 constexpr float kDeg = std::numbers::pi_v<float> / 180.f;
 
-float wrap360(float deg) {
-  float r = std::fmod(deg, 360.f);
-  if (r < 0) r += 360.f;
-  // fmod of a tiny negative number can round to exactly 360.
-  return r >= 360.f ? 0.f : r;
-}
+// Below this cosine of the pitch (about 0.006 degrees from straight up or
+// down) yaw and roll can no longer be told apart in float precision.
+constexpr float kGimbalLockCosPitch = 1e-4f;
 }  // namespace
 
 Quat Quat::angleAxis(float degrees, Vec3 axis) {
@@ -48,10 +45,12 @@ Vec3 Quat::eulerAngles() const {
   float m20 = 2 * (q.x * q.z - q.w * q.y);
   float m22 = 1 - 2 * (q.x * q.x + q.y * q.y);
 
-  float sinPitch = std::clamp(-m12, -1.f, 1.f);
-  float pitch = std::asin(sinPitch);
+  // cos(pitch) from the two entries it scales keeps full precision near
+  // +-90 degrees, where asin(-m12) would lose it.
+  float cosPitch = std::sqrt(m02 * m02 + m22 * m22);
+  float pitch = std::atan2(-m12, cosPitch);
   float yaw, roll;
-  if (std::abs(sinPitch) < 0.99999f) {
+  if (cosPitch > kGimbalLockCosPitch) {
     yaw = std::atan2(m02, m22);
     roll = std::atan2(m10, m11);
   } else {
@@ -59,7 +58,7 @@ Vec3 Quat::eulerAngles() const {
     yaw = std::atan2(-m20, m00);
     roll = 0;
   }
-  return {wrap360(pitch / kDeg), wrap360(yaw / kDeg), wrap360(roll / kDeg)};
+  return {wrapAngle360(pitch / kDeg), wrapAngle360(yaw / kDeg), wrapAngle360(roll / kDeg)};
 }
 
 void Quat::toAngleAxis(float& degrees, Vec3& axis) const {
@@ -115,8 +114,11 @@ Quat Quat::fromTo(Vec3 from, Vec3 to) {
 }
 
 float angleBetween(Quat a, Quat b) {
-  float d = std::min(std::abs(dot(a.normalized(), b.normalized())), 1.f);
-  return d > 1 - 1e-6f ? 0.f : 2 * std::acos(d) / kDeg;
+  // Half-angle from the relative rotation's vector and scalar parts: atan2 stays
+  // precise for tiny angles, where acos of a dot product near 1 reads them as 0.
+  Quat r = a.normalized().inverse() * b.normalized();
+  float s = std::sqrt(r.x * r.x + r.y * r.y + r.z * r.z);
+  return 2 * std::atan2(s, std::abs(r.w)) / kDeg;
 }
 
 Quat lerp(Quat a, Quat b, float t) {

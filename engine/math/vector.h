@@ -68,6 +68,10 @@ constexpr Vec3 cross(Vec3 a, Vec3 b) {
 constexpr Vec3 scale(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
 inline float distance(Vec3 a, Vec3 b) { return (a - b).length(); }
 constexpr Vec3 lerpUnclamped(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
+/// Linear blend with t clamped to 0..1.
+constexpr Vec3 lerp(Vec3 a, Vec3 b, float t) {
+  return lerpUnclamped(a, b, t < 0 ? 0.f : (t > 1 ? 1.f : t));
+}
 /// Removes from v its component along the unit-or-not vector n.
 constexpr Vec3 projectOnPlane(Vec3 v, Vec3 n) {
   float nn = dot(n, n);
