@@ -1,0 +1,105 @@
+#include "engine/audio/sound_system.h"
+
+#include <set>
+#include <string>
+
+#include "engine/audio/audio_source.h"
+#include "engine/audio/headless_audio_backend.h"
+#include "engine/audio/openal_audio_backend.h"
+#include "engine/core/game.h"
+
+namespace rl {
+namespace {
+
+VoiceParams paramsOf(const AudioSource& s) {
+  VoiceParams p;
+  p.gain = s.volume();
+  p.pitch = s.pitch();
+  p.loop = s.loop();
+  p.spatial = s.spatial;
+  p.position = s.transform().position();
+  p.minDistance = s.minDistance;
+  p.maxDistance = s.maxDistance;
+  return p;
+}
+
+}  // namespace
+
+SoundSystem::SoundSystem(Game& game, Output output) : game_(game) {
+  if (output == Output::Device) {
+    std::string error;
+    if (auto device = OpenAlAudioBackend::open(error)) {
+      game_.log().info("Audio: playing through OpenAL on \"" + device->deviceName() + "\"");
+      backend_ = std::move(device);
+      return;
+    }
+    game_.log().info("Audio: " + error + "; sound runs headless");
+  }
+  auto headless = std::make_unique<HeadlessAudioBackend>();
+  headlessBackend_ = headless.get();
+  backend_ = std::move(headless);
+}
+
+SoundSystem::~SoundSystem() {
+  for (auto& [source, voice] : voices_) backend_->destroyVoice(voice.id);
+}
+
+HeadlessAudioBackend* SoundSystem::headlessBackend() { return headlessBackend_; }
+
+AudioMixer& SoundSystem::mixer() { return game_.context().get<AudioMixer>(); }
+
+void SoundSystem::render() {
+  backend_->beginFrame();
+  if (listenerSource_) listener_ = listenerSource_();
+  backend_->setListener(listener_, mixer().masterGain());
+
+  std::set<const AudioSource*> seen;
+  for (AudioSource* source : game_.findAll<AudioSource>()) {
+    seen.insert(source);
+    auto it = voices_.find(source);
+    // An entry whose Ref reads null belonged to a destroyed source at the same address.
+    if (it != voices_.end() && it->second.source.get() != source) {
+      backend_->destroyVoice(it->second.id);
+      voices_.erase(it);
+      it = voices_.end();
+    }
+    if (it == voices_.end()) {
+      if (!source->isPlaying()) continue;  // voices are made on first play
+      it = voices_.emplace(source, Voice{Ref<AudioSource>(source), backend_->createVoice()}).first;
+    }
+    follow(*source, it->second);
+  }
+  for (auto it = voices_.begin(); it != voices_.end();) {
+    if (seen.count(it->first)) {
+      ++it;
+      continue;
+    }
+    backend_->destroyVoice(it->second.id);
+    it = voices_.erase(it);
+  }
+}
+
+void SoundSystem::follow(AudioSource& source, Voice& voice) {
+  using State = AudioSource::State;
+  State want = source.state();
+  State had = static_cast<State>(voice.state);
+  switch (want) {
+    case State::Playing:
+      if (had == State::Stopped || voice.playCount != source.playCount())
+        backend_->play(voice.id, source.clip(), source.time(), paramsOf(source));
+      else if (had == State::Paused)
+        backend_->resume(voice.id);
+      backend_->update(voice.id, paramsOf(source));
+      break;
+    case State::Paused:
+      if (had == State::Playing) backend_->pause(voice.id);
+      break;
+    case State::Stopped:
+      if (had != State::Stopped) backend_->stop(voice.id);
+      break;
+  }
+  voice.state = static_cast<int>(want);
+  voice.playCount = source.playCount();
+}
+
+}  // namespace rl
