@@ -1,0 +1,101 @@
+#pragma once
+// Keyboard, pointer and touch state for one frame.
+//
+// A backend (the SDL window, or a test) feeds raw events with the set*/add*
+// calls at any time between frames; at the start of each frame the game turns
+// them into this frame's state: held keys, the edges since the last frame
+// (a key pressed and released between two frames reads as down and up in the
+// same frame), the pointer motion and the touch phases.
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/math/vector.h"
+
+namespace rl {
+
+enum class Key {
+  A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+  Num0, Num1, Num2, Num3, Num4, Num5, Num6, Num7, Num8, Num9,
+  Space, Escape, Return, Tab, Backspace, LeftShift, LeftCtrl, Up, Down, Left, Right,
+  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+  Count
+};
+
+struct Touch {
+  int id;
+  Vec2 position;
+  /// Began: first frame down; Moved/Stationary: later frames; Ended: the one
+  /// frame after release (then the touch is gone).
+  enum Phase { Began, Moved, Stationary, Ended } phase;
+  Vec2 deltaPosition;  ///< motion since the last frame
+};
+
+class Input {
+ public:
+  /// Pointer motion in pixels is scaled by this into the "Mouse X"/"Mouse Y" axes.
+  static constexpr float kMouseAxisPerPixel = 0.1f;
+  static constexpr int kMouseButtons = 8;
+
+  bool key(Key k) const { return held_[index(k)]; }
+  bool keyDown(Key k) const { return down_[index(k)]; }
+  bool keyUp(Key k) const { return up_[index(k)]; }
+  bool anyKey() const;
+  bool mouseButton(int button) const;
+  bool mouseButtonDown(int button) const;
+  bool mouseButtonUp(int button) const;
+  Vec2 pointerPosition() const { return pointer_; }
+  /// "Mouse X", "Mouse Y": pointer motion this frame (+Y up the screen) times
+  /// kMouseAxisPerPixel; "Horizontal", "Vertical": -1, 0 or 1 from the arrow
+  /// keys and A/D, W/S. Any other name reads 0.
+  float axis(std::string_view name) const;
+  const std::vector<Touch>& touches() const { return touches_; }
+  int touchCount() const { return static_cast<int>(touches_.size()); }
+  Vec2 screenSize() const { return screenSize_; }
+  /// Text typed since the last frame (UTF-8), for text fields.
+  const std::string& text() const { return text_; }
+
+  // ---- fed by a backend ------------------------------------------------------------------------
+  void setKey(Key k, bool down);
+  void setMouseButton(int button, bool down);
+  void setPointer(Vec2 position) { pointer_ = position; }
+  /// Pointer motion in pixels, +Y up the screen; summed until the next frame.
+  void addPointerDelta(Vec2 delta) { pendingDelta_ += delta; }
+  void setTouch(int id, Vec2 position, bool down);
+  void setScreenSize(Vec2 size) { screenSize_ = size; }
+  void addText(std::string_view utf8) { pendingText_ += utf8; }
+
+  /// Turns the raw events since the last call into this frame's state. Called by the game.
+  void beginFrame();
+
+ private:
+  static size_t index(Key k) { return static_cast<size_t>(k); }
+  static constexpr size_t kKeys = static_cast<size_t>(Key::Count);
+
+  struct RawTouch {
+    int id;
+    Vec2 position;
+    Vec2 lastFramePosition;
+    bool down;
+    bool reported;  // a frame has shown it (so the next one is not Began)
+  };
+
+  // Raw state and edges gathered since the last frame.
+  std::array<bool, kKeys> rawHeld_{}, pressed_{}, released_{};
+  std::array<bool, kMouseButtons> rawButtons_{}, buttonPressed_{}, buttonReleased_{};
+  Vec2 pendingDelta_;
+  std::string pendingText_;
+  std::vector<RawTouch> rawTouches_;
+
+  // This frame's state.
+  std::array<bool, kKeys> held_{}, down_{}, up_{};
+  std::array<bool, kMouseButtons> buttons_{}, buttonsDown_{}, buttonsUp_{};
+  Vec2 pointer_;
+  Vec2 frameDelta_;
+  std::string text_;
+  std::vector<Touch> touches_;
+  Vec2 screenSize_{1280, 720};
+};
+
+}  // namespace rl

@@ -1,0 +1,33 @@
+#include "engine/core/object.h"
+
+#include "engine/core/game.h"
+
+namespace rl {
+
+GameObject::GameObject(Game& game, std::string name, uint64_t id)
+    : game_(&game), id_(id), name_(std::move(name)) {}
+
+GameObject::~GameObject() {
+  // Components go newest first: later ones may depend on earlier ones.
+  while (!components_.empty()) components_.pop_back();
+}
+
+void GameObject::setActive(bool active) {
+  if (active == activeSelf_) return;
+  activeSelf_ = active;
+  game_->refreshActiveInHierarchy(*this);
+  game_->syncActivation(*this);
+}
+
+void GameObject::attach(std::unique_ptr<Component> component) {
+  game_->attach(*this, std::move(component));
+}
+
+const GameObject* GameObject::parentObject() const {
+  const Transform* p = transform_.parent();
+  return p ? &p->gameObject() : nullptr;
+}
+
+const GameObject& GameObject::childObject(int i) const { return transform_.child(i)->gameObject(); }
+
+}  // namespace rl

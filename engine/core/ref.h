@@ -1,0 +1,66 @@
+#pragma once
+// Liveness of engine objects and the weak handles that watch it.
+//
+// Every GameObject, Transform and Component derives from Object. An Object owns
+// a shared liveness flag; a Ref<T> keeps a copy of that flag, so it can tell
+// after the object is gone that its pointer must no longer be followed.
+// An object stays alive until the end of the frame in which it was destroyed
+// (after its onDestroy() ran); from then on every Ref to it reads as null.
+#include <cassert>
+#include <memory>
+#include <type_traits>
+
+namespace rl {
+
+class Object {
+ public:
+  Object() = default;
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
+  virtual ~Object() { *alive_ = false; }
+
+  /// False once the engine has removed this object (end of the destroying frame).
+  bool alive() const { return *alive_; }
+  /// The flag Ref watches; shared so it outlives the object.
+  const std::shared_ptr<const bool>& liveness() const { return aliveView_; }
+
+ private:
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  std::shared_ptr<const bool> aliveView_ = alive_;
+};
+
+/// Weak handle to an Object-derived T. Copyable; Ref<T>() is null; a Ref to a
+/// destroyed object reads as null. Two Refs compare equal when get() is equal,
+/// so a Ref to a destroyed object equals a null Ref.
+template <class T>
+class Ref {
+ public:
+  Ref() = default;
+  Ref(std::nullptr_t) {}
+  Ref(T* object) : object_(object) {
+    if (object) liveness_ = object->liveness();
+  }
+  Ref(T& object) : Ref(&object) {}
+  /// A Ref to a derived type converts to a Ref to its base.
+  template <class U>
+    requires std::is_convertible_v<U*, T*>
+  Ref(const Ref<U>& other) : Ref(other.get()) {}
+
+  T* get() const { return liveness_ && *liveness_ ? object_ : nullptr; }
+  T* operator->() const {
+    T* p = get();
+    assert(p && "dereferencing a null or destroyed Ref");
+    return p;
+  }
+  T& operator*() const { return *operator->(); }
+  explicit operator bool() const { return get() != nullptr; }
+  bool operator==(const Ref& other) const { return get() == other.get(); }
+  /// Forgets the object.
+  void reset() { *this = Ref(); }
+
+ private:
+  T* object_ = nullptr;
+  std::shared_ptr<const bool> liveness_;
+};
+
+}  // namespace rl
