@@ -1,0 +1,190 @@
+#include "engine/net/message.h"
+
+#include <cassert>
+
+#include "engine/net/wire_limits.h"
+
+namespace rl {
+namespace {
+
+constexpr uint8_t kPlayerObjectFlag = 1;
+constexpr uint8_t kDestroyWithSceneFlag = 2;
+constexpr uint8_t kKnownSpawnFlags = kPlayerObjectFlag | kDestroyWithSceneFlag;
+
+/// Writes the header, lets writeBody fill the body, then patches the length in.
+/// A body too long for its header is taken back out again.
+template <class F>
+bool writeMessage(std::vector<uint8_t>& out, MessageType type, F&& writeBody) {
+  const size_t start = out.size();
+  ByteWriter w(out);
+  w.u8(static_cast<uint8_t>(type));
+  w.u16(0);
+  writeBody(w);
+  const size_t bodyLength = out.size() - start - wire::kMessageHeaderSize;
+  if (bodyLength > wire::kMaxMessageBody) {
+    out.resize(start);
+    return false;
+  }
+  w.patchU16(start + 1, static_cast<uint16_t>(bodyLength));
+  return true;
+}
+
+// ---- body readers: each returns false when the body is not exactly its record.
+
+bool readWelcome(ByteReader& r, WelcomeMessage& m) {
+  m.protocolVersion = r.u16();
+  m.clientId = r.u64();
+  m.tickRate = r.u16();
+  return r.finished();
+}
+
+bool readSpawn(ByteReader& r, SpawnMessage& m) {
+  m.objectId = r.u32();
+  m.ownerClientId = r.u64();
+  const uint8_t flags = r.u8();
+  m.playerObject = flags & kPlayerObjectFlag;
+  m.destroyWithScene = flags & kDestroyWithSceneFlag;
+  const uint8_t templateLength = r.u8();
+  m.templateId = r.text(templateLength);
+  NetCodec<TransformState>::read(r, m.pose);
+  m.state = r.rest();
+  return r.finished() && (flags & ~kKnownSpawnFlags) == 0 &&
+         templateLength <= wire::kMaxTemplateIdLength &&
+         forEachStateEntry(m.state, [](const StateEntry&) {});
+}
+
+bool readDespawn(ByteReader& r, DespawnMessage& m) {
+  m.objectId = r.u32();
+  return r.finished();
+}
+
+bool readVariable(ByteReader& r, VariableMessage& m) {
+  m.objectId = r.u32();
+  m.behaviour = r.u16();
+  m.variable = r.u16();
+  m.value = r.rest();
+  return r.finished();
+}
+
+bool readServerCall(ByteReader& r, ServerCallMessage& m) {
+  m.objectId = r.u32();
+  m.behaviour = r.u16();
+  m.call = r.u16();
+  m.arguments = r.rest();
+  return r.finished();
+}
+
+bool readTransform(ByteReader& r, TransformMessage& m) {
+  m.objectId = r.u32();
+  m.behaviour = r.u16();
+  m.tick = r.u32();
+  NetCodec<TransformState>::read(r, m.pose);
+  return r.finished();
+}
+
+template <class M>
+void deliver(ByteReader& body, MessageHandler& handler, bool (*read)(ByteReader&, M&),
+             void (MessageHandler::*on)(const M&)) {
+  M m;
+  if (read(body, m))
+    (handler.*on)(m);
+  else
+    handler.onDropped(DropReason::MalformedBody);
+}
+
+void decodeMessage(MessageType type, std::span<const uint8_t> bodyBytes, MessageHandler& h) {
+  ByteReader body(bodyBytes);
+  switch (type) {
+    case MessageType::Welcome: return deliver(body, h, readWelcome, &MessageHandler::onWelcome);
+    case MessageType::Spawn: return deliver(body, h, readSpawn, &MessageHandler::onSpawn);
+    case MessageType::Despawn: return deliver(body, h, readDespawn, &MessageHandler::onDespawn);
+    case MessageType::Variable: return deliver(body, h, readVariable, &MessageHandler::onVariable);
+    case MessageType::ServerCall:
+      return deliver(body, h, readServerCall, &MessageHandler::onServerCall);
+    case MessageType::Transform:
+      return deliver(body, h, readTransform, &MessageHandler::onTransform);
+  }
+  h.onDropped(DropReason::UnknownMessageType);
+}
+
+}  // namespace
+
+bool writeWelcome(std::vector<uint8_t>& out, const WelcomeMessage& m) {
+  return writeMessage(out, MessageType::Welcome, [&](ByteWriter& w) {
+    w.u16(m.protocolVersion);
+    w.u64(m.clientId);
+    w.u16(m.tickRate);
+  });
+}
+
+bool writeSpawn(std::vector<uint8_t>& out, const SpawnMessage& m) {
+  if (m.templateId.size() > wire::kMaxTemplateIdLength) return false;
+  return writeMessage(out, MessageType::Spawn, [&](ByteWriter& w) {
+    w.u32(m.objectId);
+    w.u64(m.ownerClientId);
+    w.u8((m.playerObject ? kPlayerObjectFlag : 0) | (m.destroyWithScene ? kDestroyWithSceneFlag : 0));
+    w.u8(static_cast<uint8_t>(m.templateId.size()));
+    w.bytes(m.templateId);
+    NetCodec<TransformState>::write(w, m.pose);
+    w.bytes(m.state);
+  });
+}
+
+bool writeDespawn(std::vector<uint8_t>& out, const DespawnMessage& m) {
+  return writeMessage(out, MessageType::Despawn, [&](ByteWriter& w) { w.u32(m.objectId); });
+}
+
+bool writeVariable(std::vector<uint8_t>& out, const VariableMessage& m) {
+  return writeMessage(out, MessageType::Variable, [&](ByteWriter& w) {
+    w.u32(m.objectId);
+    w.u16(m.behaviour);
+    w.u16(m.variable);
+    w.bytes(m.value);
+  });
+}
+
+bool writeServerCall(std::vector<uint8_t>& out, const ServerCallMessage& m) {
+  return writeMessage(out, MessageType::ServerCall, [&](ByteWriter& w) {
+    w.u32(m.objectId);
+    w.u16(m.behaviour);
+    w.u16(m.call);
+    w.bytes(m.arguments);
+  });
+}
+
+bool writeTransform(std::vector<uint8_t>& out, const TransformMessage& m) {
+  return writeMessage(out, MessageType::Transform, [&](ByteWriter& w) {
+    w.u32(m.objectId);
+    w.u16(m.behaviour);
+    w.u32(m.tick);
+    NetCodec<TransformState>::write(w, m.pose);
+  });
+}
+
+void appendStateEntry(std::vector<uint8_t>& state, const StateEntry& e) {
+  assert(e.value.size() <= UINT16_MAX && "a single value never exceeds a u16 length");
+  ByteWriter w(state);
+  w.u16(e.behaviour);
+  w.u16(e.variable);
+  w.u16(static_cast<uint16_t>(e.value.size()));
+  w.bytes(e.value);
+}
+
+void decodePacket(std::span<const uint8_t> packet, MessageHandler& handler) {
+  ByteReader r(packet);
+  while (r.remaining() > 0) {
+    if (r.remaining() < wire::kMessageHeaderSize) {
+      handler.onDropped(DropReason::TruncatedHeader);
+      return;
+    }
+    const auto type = static_cast<MessageType>(r.u8());
+    const uint16_t length = r.u16();
+    if (length > r.remaining()) {
+      handler.onDropped(DropReason::LengthBeyondPayload);
+      return;
+    }
+    decodeMessage(type, r.bytes(length), handler);
+  }
+}
+
+}  // namespace rl
