@@ -1,0 +1,69 @@
+#pragma once
+// The rendering system of a game: each frame's render() gathers what the main
+// camera sees (FrameView + DrawList), has the backend draw it, then runs the
+// UI overlays inside an ImGui frame and draws that on top.
+//
+// A game gets one with renderOf(game); it starts with the headless backend
+// and the window layer swaps in the GL one while a window is open.
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/core/system.h"
+#include "engine/render/frame.h"
+#include "engine/render/imgui_layer.h"
+#include "engine/render/render_backend.h"
+
+namespace rl {
+
+class Game;
+
+class Renderer : public System {
+ public:
+  using OverlayId = int;
+
+  explicit Renderer(Game& game);
+  ~Renderer() override;
+
+  /// Replaces the backend (tearing the old one's UI renderer down first).
+  void setBackend(std::unique_ptr<RenderBackend> backend);
+  RenderBackend& backend() { return *backend_; }
+
+  /// The game's ImGui context (made on first use).
+  ImGuiLayer& imgui();
+  /// `draw` runs every rendered frame inside the ImGui frame, after the 3D
+  /// scene is drawn, in ascending `order` (ties: in the order added). Adding
+  /// an overlay makes the ImGui context.
+  OverlayId addOverlay(std::function<void()> draw, int order = 0);
+  void removeOverlay(OverlayId id);
+
+  void render() override;
+
+  /// What the last render() drew (or, headless, would have drawn).
+  const FrameView& lastView() const { return view_; }
+  const DrawList& lastDrawList() const { return list_; }
+
+ private:
+  void ensureImGuiBackend();
+  void drawOverlays();
+
+  struct Overlay {
+    OverlayId id;
+    int order;
+    std::function<void()> draw;
+  };
+
+  Game& game_;
+  ImGuiLayer imgui_;
+  std::unique_ptr<RenderBackend> backend_;
+  bool backendHasImGui_ = false;
+  std::vector<Overlay> overlays_;
+  OverlayId nextOverlayId_ = 1;
+  FrameView view_;
+  DrawList list_;
+};
+
+/// The game's Renderer, added (headless) on first call.
+Renderer& renderOf(Game& game);
+
+}  // namespace rl
