@@ -1,0 +1,32 @@
+#pragma once
+// The `prefs` command of the game executable, so players and testers can see
+// and repair their stored progress:
+//
+//   rodalivre prefs list                                   every entry
+//   rodalivre prefs get KEY                                one entry
+//   rodalivre prefs set KEY --int|--float|--text VALUE     write one entry
+//
+// each optionally with `--prefs PATH` (otherwise the usual location). Entries
+// print as KEY <tab> KIND <tab> VALUE, KIND being int, float or text; in texts
+// a backslash, tab, line feed or other control character prints escaped
+// (\\, \t, \n, \xNN). `set` stores VALUE exactly as given.
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace rl {
+
+/// Exit status of the command.
+enum PrefsCommandStatus : int {
+  kPrefsOk = 0,
+  kPrefsKeyNotSet = 1,  ///< `get` of a key that holds nothing
+  kPrefsUsageError = 2,
+  kPrefsStoreFailed = 3,  ///< the file cannot be used or the write did not stick
+};
+
+/// Runs the command. args are the words after the program name and start with
+/// "prefs". Results go to out; messages about bad input, and the store's own
+/// diagnostics, go to err.
+int runPrefsCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace rl

@@ -1,0 +1,117 @@
+#pragma once
+// Every key the game keeps in the preference store, with its kind and the
+// default that every reader passes. Game code reads and writes preferences only
+// through these keys and the read()/write() helpers below, so a name, a kind or
+// a default is written down once.
+//
+// Kinds: PrefKey<int> (32-bit integer), PrefKey<float>, TextPrefKey (text).
+// Keys are case-sensitive: kWalletMoney ("money", integer) and kDeliveryMoney
+// ("Money", float) are unrelated entries.
+//
+// What persists across runs: money, diamantes, the bikeUnlocked keys, Money,
+// playername, Selected, IdBike, jm and RenderDistance. The rest hands values
+// from one scene to the next (menu -> play scene -> menu).
+#include <string>
+#include <string_view>
+
+#include "engine/prefs/preference_store.h"
+
+namespace rl {
+
+template <class T>
+struct PrefKey {
+  std::string_view name;
+  T defaultValue;
+};
+using TextPrefKey = PrefKey<std::string_view>;
+
+// ---- Rider and bike ---------------------------------------------------------------------------
+
+/// The rider name shown to others and in chat; written only with 2 to 32 characters.
+inline constexpr TextPrefKey kPlayerName{"playername", "Guest"};
+/// Chosen bike: index of the bike template spawned for the player.
+inline constexpr PrefKey<int> kIdBike{"IdBike", 0};
+/// Bike last shown on the selection screen.
+inline constexpr PrefKey<int> kSelected{"Selected", 0};
+
+/// "bikeUnlocked" followed by the bike index in decimal (bikeUnlocked0,
+/// bikeUnlocked1, ...): kBikeIsUnlocked once that bike is unlocked, else 0.
+struct BikeUnlockedKey {
+  int bikeIndex;
+  static constexpr int defaultValue = 0;
+  std::string name() const { return "bikeUnlocked" + std::to_string(bikeIndex); }
+};
+inline constexpr int kBikeIsUnlocked = 1;
+constexpr BikeUnlockedKey bikeUnlockedKey(int bikeIndex) { return {bikeIndex}; }
+
+// ---- Balances ---------------------------------------------------------------------------------
+
+/// Wallet money.
+inline constexpr PrefKey<int> kWalletMoney{"money", 0};
+/// Wallet diamonds.
+inline constexpr PrefKey<int> kWalletDiamonds{"diamantes", 0};
+/// Third wallet balance; nothing writes it, so it always reads 0.
+inline constexpr PrefKey<int> kWalletIsta{"ista", 0};
+/// Delivery earnings balance, a float, separate from the wallet's "money".
+inline constexpr PrefKey<float> kDeliveryMoney{"Money", 0.f};
+
+// ---- Session hand-over between the menu and the play scene ------------------------------------
+
+/// How the play scene starts the session; one of the kMode values.
+inline constexpr PrefKey<int> kMode{"Mode", 0};
+inline constexpr int kModeRelayHost = 0;
+inline constexpr int kModeRelayClient = 1;
+inline constexpr int kModeSolo = 2;
+/// Id of the lobby to join, and to leave on the way out.
+inline constexpr TextPrefKey kLobbyId{"ID", ""};
+/// Name of the lobby a relay host creates.
+inline constexpr TextPrefKey kLobbyName{"LobbyName", "Error.Name.null"};
+/// Maximum players of the lobby and of the relay connections.
+inline constexpr PrefKey<int> kLobbyMaxPlayers{"LobbyMaxPlayers", 5};
+/// Explanation of the last forced return to the menu; shown once, then set to "".
+inline constexpr TextPrefKey kError{"error", ""};
+/// 1 = show the notice that a newer version of the game exists; 0 once shown.
+inline constexpr PrefKey<int> kNewVersionMessage{"message", 0};
+
+// ---- Settings ---------------------------------------------------------------------------------
+
+/// Touch control mode; one of the kControl values.
+inline constexpr PrefKey<int> kControllerMode{"jm", 1};
+inline constexpr int kControlButtons = 0;
+inline constexpr int kControlJoystick = 1;
+/// Far clipping distance of the main camera, written clamped to 100 ... 1000;
+/// the default is the settings' maximum render distance.
+inline constexpr PrefKey<float> kRenderDistance{"RenderDistance", 1000.f};
+/// Ad-settings request flag: the ads settings button writes -1 and nothing
+/// reads it. It has no default of its own; 0 stands for "never requested".
+inline constexpr PrefKey<int> kAdsSettingsRequest{"npa", 0};
+
+// ---- Typed access -----------------------------------------------------------------------------
+
+inline int read(const PreferenceStore& store, const PrefKey<int>& key) {
+  return store.getInt(key.name, key.defaultValue);
+}
+inline float read(const PreferenceStore& store, const PrefKey<float>& key) {
+  return store.getFloat(key.name, key.defaultValue);
+}
+inline std::string read(const PreferenceStore& store, const TextPrefKey& key) {
+  return store.getString(key.name, key.defaultValue);
+}
+inline int read(const PreferenceStore& store, BikeUnlockedKey key) {
+  return store.getInt(key.name(), BikeUnlockedKey::defaultValue);
+}
+
+inline void write(PreferenceStore& store, const PrefKey<int>& key, int value) {
+  store.setInt(key.name, value);
+}
+inline void write(PreferenceStore& store, const PrefKey<float>& key, float value) {
+  store.setFloat(key.name, value);
+}
+inline void write(PreferenceStore& store, const TextPrefKey& key, std::string_view value) {
+  store.setString(key.name, value);
+}
+inline void write(PreferenceStore& store, BikeUnlockedKey key, int value) {
+  store.setInt(key.name(), value);
+}
+
+}  // namespace rl
