@@ -10,8 +10,8 @@
 
 #include "engine/audio/audio_backend.h"
 
-typedef struct ALCdevice ALCdevice;
-typedef struct ALCcontext ALCcontext;
+struct ALCdevice_struct;
+struct ALCcontext_struct;
 
 namespace rl {
 
@@ -40,13 +40,13 @@ class OpenAlAudioBackend : public AudioBackend {
     unsigned source = 0;
     ClipPtr clip;  // keeps the clip's buffer in the cache while attached
   };
-  OpenAlAudioBackend(ALCdevice* device, ALCcontext* context);
+  OpenAlAudioBackend(ALCdevice_struct* device, ALCcontext_struct* context);
   unsigned bufferFor(const ClipPtr& clip);
   void releaseUnusedBuffers();
   Voice* find(VoiceId id);
 
-  ALCdevice* device_;
-  ALCcontext* context_;
+  ALCdevice_struct* device_;
+  ALCcontext_struct* context_;
   std::map<VoiceId, Voice> voices_;
   // Buffers by clip; an entry whose clip nobody else holds any more is released.
   std::map<const AudioClip*, std::pair<ClipPtr, unsigned>> buffers_;

@@ -1,0 +1,83 @@
+#include "engine/ui/ui_system.h"
+
+#include <set>
+
+#include "engine/core/game.h"
+#include "engine/ui/draw_order.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/ui_element.h"
+#include "engine/ui/ui_focus.h"
+#include "engine/ui/ui_painter.h"
+
+namespace rl {
+
+bool UiSystem::wantsTextInput() const {
+  return game_.context().get<UiFocus>().field.get() != nullptr;
+}
+
+void UiSystem::beforeFrame() {
+  followTouches();
+  followMouse();
+  followKeyboardText();
+}
+
+void UiSystem::followTouches() {
+  std::set<int> present;
+  for (const Touch& t : game_.input().touches()) {
+    if (t.phase == Touch::Ended) continue;
+    present.insert(t.id);
+    auto it = touchesDown_.find(t.id);
+    if (it == touchesDown_.end()) {
+      touchesDown_[t.id] = t.position;
+      router_.down(t.id, t.position);
+    } else if (it->second != t.position) {
+      it->second = t.position;
+      router_.move(t.id, t.position);
+    }
+  }
+  for (auto it = touchesDown_.begin(); it != touchesDown_.end();) {
+    if (present.count(it->first)) {
+      ++it;
+      continue;
+    }
+    // Released (or lost): let go where the touch was last seen.
+    Vec2 at = it->second;
+    for (const Touch& t : game_.input().touches())
+      if (t.id == it->first) at = t.position;
+    router_.up(it->first, at);
+    it = touchesDown_.erase(it);
+  }
+}
+
+void UiSystem::followMouse() {
+  const Input& in = game_.input();
+  bool down = in.mouseButton(0);
+  Vec2 at = in.pointerPosition();
+  if (down && !mouseDown_) router_.down(kMousePointerId, at);
+  else if (down && at != mousePosition_) router_.move(kMousePointerId, at);
+  else if (!down && mouseDown_) router_.up(kMousePointerId, at);
+  mouseDown_ = down;
+  mousePosition_ = at;
+}
+
+void UiSystem::followKeyboardText() {
+  InputField* field = game_.context().get<UiFocus>().field.get();
+  if (!field) return;
+  const Input& in = game_.input();
+  if (!in.text().empty()) field->insertText(in.text());
+  if (in.keyDown(Key::Backspace)) field->deleteBackward();
+  if (in.keyDown(Key::Return)) field->submit();
+}
+
+void UiSystem::paint(UiPainter& painter) {
+  std::vector<DrawEntry> order = collectDrawOrder(game_);
+  for (const DrawEntry& entry : order) {
+    if (entry.clip) painter.pushClip(*entry.clip);
+    entry.element->paint(painter, entry.rect, entry.scale);
+    if (entry.clip) painter.popClip();
+  }
+  for (const DrawEntry& entry : order)
+    if (entry.element->popupOpen()) entry.element->paintPopup(painter);
+}
+
+}  // namespace rl

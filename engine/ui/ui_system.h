@@ -1,0 +1,50 @@
+#pragma once
+// The widgets' service in a game: routes pointers and typed text to widgets
+// and draws every canvas. Add one per game that shows widgets:
+//   UiSystem& ui = game.addSystem(std::make_unique<UiSystem>(game));
+// Widgets keep working without it (their values, events and layout); only
+// pointer routing and drawing need it.
+//
+// Each frame it reads what the window fed into the game's Input (the mouse as
+// pointer kMousePointerId, every touch by its id, typed text, Backspace and
+// Return for the focused field) and routes it before the frame's updates; it
+// sees the Input state of the previous frame, one frame late, as a backend
+// event queue would. Tests drive input() directly instead.
+#include <map>
+
+#include "engine/core/system.h"
+#include "engine/ui/pointer_router.h"
+#include "engine/ui/ui_input.h"
+
+namespace rl {
+
+class Game;
+class UiPainter;
+
+class UiSystem : public System {
+ public:
+  explicit UiSystem(Game& game) : game_(game), router_(game), input_(game, router_) {}
+
+  UiInput& input() { return input_; }
+  PointerRouter& router() { return router_; }
+  /// An input field is focused: the window should collect text (on-screen keyboard).
+  bool wantsTextInput() const;
+
+  void beforeFrame() override;
+  /// Draws every placed canvas, then open popups over everything.
+  void paint(UiPainter& painter);
+
+ private:
+  void followTouches();
+  void followMouse();
+  void followKeyboardText();
+
+  Game& game_;
+  PointerRouter router_;
+  UiInput input_;
+  std::map<int, Vec2> touchesDown_;  // touch ids this system has pressed, with their last position
+  bool mouseDown_ = false;
+  Vec2 mousePosition_;
+};
+
+}  // namespace rl
