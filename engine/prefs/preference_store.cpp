@@ -6,6 +6,8 @@
 #include <iostream>
 #include <system_error>
 
+#include "engine/prefs/prefs_database.h"
+
 namespace rl {
 
 namespace fs = std::filesystem;

@@ -19,13 +19,17 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "engine/prefs/prefs_database.h"
+#include "engine/prefs/pref_entry.h"
 
 namespace rl {
+
+class PrefsDatabase;
+class PrefsDatabaseError;
 
 /// Receives one complete line of diagnostics (without a line feed).
 using PrefsLog = std::function<void(std::string_view line)>;

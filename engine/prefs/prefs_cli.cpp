@@ -180,6 +180,35 @@ std::optional<PrefValue> find(const PreferenceStore& store, const std::string& k
   return std::nullopt;
 }
 
+int listEntries(const PreferenceStore& store, std::ostream& out) {
+  for (const PrefEntry& entry : store.entries()) printEntry(out, entry.key, entry.value);
+  return kPrefsOk;
+}
+
+int getEntry(const PreferenceStore& store, const std::string& key, std::ostream& out,
+             std::ostream& err) {
+  std::optional<PrefValue> stored = find(store, key);
+  if (!stored) {
+    err << "rodalivre prefs: \"" << escapeText(key) << "\" is not set\n";
+    return kPrefsKeyNotSet;
+  }
+  printEntry(out, key, *stored);
+  return kPrefsOk;
+}
+
+int setEntry(PreferenceStore& store, const std::string& key, const PrefValue& value,
+             std::ostream& out, std::ostream& err) {
+  write(store, key, value);
+  // Read back: the store logs a failed write and carries on, the tool must say so.
+  std::optional<PrefValue> stored = find(store, key);
+  if (!stored || *stored != value) {
+    err << "rodalivre prefs: \"" << escapeText(key) << "\" could not be stored\n";
+    return kPrefsStoreFailed;
+  }
+  printEntry(out, key, *stored);
+  return kPrefsOk;
+}
+
 int usageError(std::ostream& err, const std::string& message) {
   err << "rodalivre prefs: " << message << '\n' << kUsage;
   return kPrefsUsageError;
@@ -214,23 +243,9 @@ int runPrefsCommand(const std::vector<std::string>& args, std::ostream& out, std
     return kPrefsStoreFailed;
   }
   const std::string& sub = command.words[0];
-  if (sub == "list") {
-    for (const PrefEntry& entry : store.entries()) printEntry(out, entry.key, entry.value);
-    return kPrefsOk;
-  }
-  const std::string& key = command.words[1];
-  if (sub == "set") write(store, key, *newValue);
-  std::optional<PrefValue> stored = find(store, key);
-  if (stored && (sub == "get" || *stored == *newValue)) {
-    printEntry(out, key, *stored);
-    return kPrefsOk;
-  }
-  if (sub == "set") {
-    err << "rodalivre prefs: \"" << escapeText(key) << "\" could not be stored\n";
-    return kPrefsStoreFailed;
-  }
-  err << "rodalivre prefs: \"" << escapeText(key) << "\" is not set\n";
-  return kPrefsKeyNotSet;
+  if (sub == "list") return listEntries(store, out);
+  if (sub == "get") return getEntry(store, command.words[1], out, err);
+  return setEntry(store, command.words[1], *newValue, out, err);
 }
 
 }  // namespace rl

@@ -5,27 +5,19 @@
 // This class is mechanics only: it opens, checks and queries the file and throws
 // PrefsDatabaseError on any SQLite failure. Policy (what to do with a broken
 // file, what a failed read yields) lives in PreferenceStore.
-#include <cstdint>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
+
+#include "engine/prefs/pref_entry.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace rl {
-
-/// A stored value; the alternative is its kind.
-using PrefValue = std::variant<int32_t, float, std::string>;
-
-struct PrefEntry {
-  std::string key;
-  PrefValue value;
-};
 
 class PrefsDatabaseError : public std::runtime_error {
  public:
