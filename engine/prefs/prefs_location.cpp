@@ -34,7 +34,7 @@ std::filesystem::path choosePrefsPath(const std::vector<std::string>& args, cons
   namespace fs = std::filesystem;
   if (auto flag = prefsFlag(args)) return *flag;
   if (auto explicitPath = env("RODALIVRE_PREFS")) return *explicitPath;
-  // The base directory specification says a relative XDG_DATA_HOME is invalid
+  // Under the XDG base directory rules a relative XDG_DATA_HOME is invalid
   // and must be ignored.
   if (auto dataHome = env("XDG_DATA_HOME"); dataHome && fs::path(*dataHome).is_absolute())
     return fs::path(*dataHome) / kAppFolder / kFileName;
