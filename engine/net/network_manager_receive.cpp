@@ -1,0 +1,317 @@
+// What a peer does with what arrives: connections coming and going, and every
+// message checked against the session before it touches an object. Nothing a
+// peer sends is trusted: the sender is the connection, every index is looked up,
+// every value must decode to exactly its bytes.
+#include <bit>
+
+#include "engine/core/game.h"
+#include "engine/net/message.h"
+#include "engine/net/network_manager.h"
+#include "engine/net/network_object.h"
+#include "engine/net/network_transform.h"
+#include "engine/net/wire_limits.h"
+
+namespace rl {
+
+/// Messages from one client, on the server.
+class NetworkManager::ServerReceiver : public MessageHandler {
+ public:
+  ServerReceiver(NetworkManager& m, Peer& from) : m_(m), from_(from) {}
+
+  void onVariable(const VariableMessage& msg) override {
+    NetworkBehaviour* b = ownedBehaviour(msg.objectId, msg.behaviour);
+    if (!b) return;
+    if (msg.variable >= b->variables().size()) return drop(DropReason::UnknownVariable);
+    NetworkVariableBase& v = *b->variables()[msg.variable];
+    if (!v.applyValue(msg.value, true)) return drop(DropReason::MalformedValue);
+    v.markDirty();  // passed on to everyone else at the next tick
+  }
+
+  void onServerCall(const ServerCallMessage& msg) override {
+    NetworkBehaviour* b = ownedBehaviour(msg.objectId, msg.behaviour);
+    if (!b) return;
+    if (msg.call >= b->serverCalls().size()) return drop(DropReason::UnknownServerCall);
+    if (!b->serverCalls()[msg.call]->invoke({from_.clientId}, msg.arguments)) drop(DropReason::MalformedValue);
+  }
+
+  void onTransform(const TransformMessage& msg) override {
+    NetworkBehaviour* b = ownedBehaviour(msg.objectId, msg.behaviour);
+    if (!b) return;
+    auto* t = dynamic_cast<NetworkTransform*>(b);
+    if (!t) return drop(DropReason::UnknownBehaviour);
+    if (msg.tick <= t->newestTick()) return;  // overtaken; the newer pose went out already
+    t->receive(msg.tick, msg.pose);
+    std::vector<uint8_t> forward;
+    writeTransform(forward, msg);
+    m_.broadcast(Delivery::Unreliable, forward, from_.clientId);
+  }
+
+  void onWelcome(const WelcomeMessage&) override { drop(DropReason::UnexpectedMessage); }
+  void onSpawn(const SpawnMessage&) override { drop(DropReason::UnexpectedMessage); }
+  void onDespawn(const DespawnMessage&) override { drop(DropReason::UnexpectedMessage); }
+  void onDropped(DropReason r) override { drop(r); }
+
+ private:
+  /// The addressed behaviour if it exists and the sender owns its object; else drops.
+  NetworkBehaviour* ownedBehaviour(uint32_t objectId, uint16_t behaviour) {
+    NetworkObject* object = m_.spawnedObject(objectId);
+    if (!object) return drop(DropReason::UnknownObject), nullptr;
+    NetworkBehaviour* b = object->networkBehaviour(behaviour);
+    if (!b) return drop(DropReason::UnknownBehaviour), nullptr;
+    if (object->ownerClientId() != from_.clientId) return drop(DropReason::NotOwner), nullptr;
+    return b;
+  }
+  void drop(DropReason r) { m_.reportDrop(from_, r); }
+
+  NetworkManager& m_;
+  Peer& from_;
+};
+
+/// Messages from the server, on a client.
+class NetworkManager::ClientReceiver : public MessageHandler {
+ public:
+  ClientReceiver(NetworkManager& m, Peer& from) : m_(m), from_(from) {}
+
+  void onWelcome(const WelcomeMessage& msg) override {
+    if (m_.localClientId_ != kNoClientId) return drop(DropReason::UnexpectedMessage);
+    if (msg.protocolVersion != wire::kProtocolVersion || msg.clientId == kServerClientId ||
+        msg.clientId == kNoClientId || msg.tickRate == 0) {
+      drop(DropReason::WrongProtocol);
+      from_.disconnect = true;  // nothing else from this server can be understood
+      return;
+    }
+    m_.localClientId_ = msg.clientId;
+    m_.tickRate_ = msg.tickRate;
+    m_.onClientConnected(msg.clientId);
+  }
+
+  void onSpawn(const SpawnMessage& msg) override {
+    if (welcomed()) m_.applySpawn(msg, from_);
+  }
+
+  void onDespawn(const DespawnMessage& msg) override {
+    if (!welcomed()) return;
+    NetworkObject* object = m_.spawnedObject(msg.objectId);
+    if (!object) return drop(DropReason::UnknownObject);
+    m_.forgetObject(*object);
+    m_.game().destroy(object->gameObject());
+  }
+
+  void onVariable(const VariableMessage& msg) override {
+    NetworkBehaviour* b = remoteBehaviour(msg.objectId, msg.behaviour);
+    if (!b) return;
+    if (msg.variable >= b->variables().size()) return drop(DropReason::UnknownVariable);
+    if (!b->variables()[msg.variable]->applyValue(msg.value, true)) drop(DropReason::MalformedValue);
+  }
+
+  void onTransform(const TransformMessage& msg) override {
+    NetworkBehaviour* b = remoteBehaviour(msg.objectId, msg.behaviour);
+    if (!b) return;
+    auto* t = dynamic_cast<NetworkTransform*>(b);
+    if (!t) return drop(DropReason::UnknownBehaviour);
+    t->receive(msg.tick, msg.pose);
+  }
+
+  void onServerCall(const ServerCallMessage&) override { drop(DropReason::UnexpectedMessage); }
+  void onDropped(DropReason r) override { drop(r); }
+
+ private:
+  bool welcomed() {
+    if (m_.localClientId_ != kNoClientId) return true;
+    drop(DropReason::UnexpectedMessage);
+    return false;
+  }
+  /// The addressed behaviour of an object this client does not own (the server
+  /// never echoes an owner's own values back); else drops.
+  NetworkBehaviour* remoteBehaviour(uint32_t objectId, uint16_t behaviour) {
+    if (!welcomed()) return nullptr;
+    NetworkObject* object = m_.spawnedObject(objectId);
+    if (!object) return drop(DropReason::UnknownObject), nullptr;
+    NetworkBehaviour* b = object->networkBehaviour(behaviour);
+    if (!b) return drop(DropReason::UnknownBehaviour), nullptr;
+    if (object->ownerClientId() == m_.localClientId_) return drop(DropReason::NotOwner), nullptr;
+    return b;
+  }
+  void drop(DropReason r) { m_.reportDrop(from_, r); }
+
+  NetworkManager& m_;
+  Peer& from_;
+};
+
+// ---- transport events -------------------------------------------------------------------------
+
+void NetworkManager::receive() {
+  if (!isRunning() || !transport_) return;
+  TransportEvent event;
+  while (isRunning() && transport_->poll(event)) {
+    handle(event);
+    disconnectMisbehavingPeers();
+  }
+}
+
+void NetworkManager::handle(const TransportEvent& event) {
+  using Kind = TransportEvent::Kind;
+  if (isServer()) {
+    auto found = clientByConnection_.find(event.connection);
+    if (event.kind == Kind::Connected) return clientJoined(event.connection);
+    if (found == clientByConnection_.end()) return;
+    if (event.kind == Kind::Disconnected) return clientLeft(found->second);
+    Peer& peer = clients_.at(found->second);
+    ServerReceiver receiver(*this, peer);
+    decodeAndCount(event.payload, receiver);
+    return;
+  }
+  if (event.kind == Kind::Connected) {
+    if (server_) return;  // a client has exactly one connection
+    server_.emplace();
+    server_->connection = event.connection;
+    return;
+  }
+  if (event.kind == Kind::Disconnected) return serverLost();
+  if (!server_ || event.connection != server_->connection) return;
+  ClientReceiver receiver(*this, *server_);
+  decodeAndCount(event.payload, receiver);
+}
+
+void NetworkManager::decodeAndCount(std::span<const uint8_t> packet, MessageHandler& handler) {
+  // Counts every message the decoder hands over, and passes on none once the
+  // session that received the packet has ended (a handler may shut it down).
+  struct Gate : MessageHandler {
+    NetworkManager& m;
+    MessageHandler& inner;
+    uint64_t session;
+    Gate(NetworkManager& manager, MessageHandler& i) : m(manager), inner(i), session(manager.session_) {}
+    bool open() {
+      if (!m.isRunning() || m.session_ != session) return false;
+      ++m.stats_.messagesReceived;
+      return true;
+    }
+    void onWelcome(const WelcomeMessage& msg) override { if (open()) inner.onWelcome(msg); }
+    void onSpawn(const SpawnMessage& msg) override { if (open()) inner.onSpawn(msg); }
+    void onDespawn(const DespawnMessage& msg) override { if (open()) inner.onDespawn(msg); }
+    void onVariable(const VariableMessage& msg) override { if (open()) inner.onVariable(msg); }
+    void onServerCall(const ServerCallMessage& msg) override { if (open()) inner.onServerCall(msg); }
+    void onTransform(const TransformMessage& msg) override { if (open()) inner.onTransform(msg); }
+    void onDropped(DropReason r) override {
+      if (m.isRunning() && m.session_ == session) inner.onDropped(r);
+    }
+  } gate(*this, handler);
+  decodePacket(packet, gate);
+}
+
+void NetworkManager::clientJoined(ConnectionId connection) {
+  const ClientId id = nextClientId_++;
+  Peer& peer = clients_[id];
+  peer.clientId = id;
+  peer.connection = connection;
+  clientByConnection_[connection] = id;
+
+  // The welcome first, then every object with its current state.
+  std::vector<uint8_t> message;
+  writeWelcome(message, {wire::kProtocolVersion, id, static_cast<uint16_t>(tickRate_)});
+  peer.outbox.add(Delivery::Reliable, message);
+  for (auto& [objectId, object] : spawned_) peer.outbox.add(Delivery::Reliable, spawnMessage(*object));
+  stats_.messagesSent += 1 + spawned_.size();
+
+  onClientConnected(id);
+  if (isRunning()) spawnPlayerObject(id);
+}
+
+void NetworkManager::clientLeft(ClientId client) {
+  clientByConnection_.erase(clients_.at(client).connection);
+  clients_.erase(client);
+  onClientDisconnected(client);
+  // Whatever the client owned leaves with it.
+  std::vector<NetworkObject*> owned;
+  for (auto& [id, object] : spawned_)
+    if (object->ownerClientId() == client) owned.push_back(object);
+  for (NetworkObject* object : owned) despawnObject(*object);
+}
+
+void NetworkManager::serverLost() {
+  onClientDisconnected(localClientId_);
+  if (!isRunning()) return;  // a handler shut down already
+  endSession();
+  onClientStopped(false);
+}
+
+// ---- misbehaving peers ------------------------------------------------------------------------
+
+std::string NetworkManager::describe(const Peer& peer) const {
+  return isServer() ? "client " + std::to_string(peer.clientId) : std::string("the server");
+}
+
+void NetworkManager::reportDrop(Peer& peer, DropReason reason) {
+  ++stats_.drops[static_cast<size_t>(reason)];
+  if (!countsAsGarbage(reason)) {
+    // Can happen to honest peers around a despawn; said now and then, not every time.
+    if (std::has_single_bit(++peer.stale))
+      game().log().info("net: ignored a message from {}: {} ({} so far)", describe(peer), rl::describe(reason),
+                        peer.stale);
+    return;
+  }
+  ++peer.garbage;
+  game().log().error("net: dropped a message from {}: {} ({} from this peer)", describe(peer), rl::describe(reason),
+                     peer.garbage);
+  if (peer.garbage >= config.garbageLimit) peer.disconnect = true;
+}
+
+void NetworkManager::disconnectMisbehavingPeers() {
+  if (server_ && server_->disconnect) {
+    game().log().error("net: leaving the server: it sends what this client cannot accept");
+    transport_->disconnect(server_->connection);
+    serverLost();
+    return;
+  }
+  std::vector<ClientId> misbehaving;
+  for (auto& [id, peer] : clients_)
+    if (peer.disconnect) misbehaving.push_back(id);
+  for (ClientId id : misbehaving) {
+    game().log().error("net: disconnecting client {}: too many malformed messages", id);
+    transport_->disconnect(clients_.at(id).connection);
+    clientLeft(id);
+  }
+}
+
+// ---- spawns on a client -------------------------------------------------------------------------
+
+bool NetworkManager::applySpawn(const SpawnMessage& m, Peer& from) {
+  if (m.objectId == 0 || spawnedObject(m.objectId)) return reportDrop(from, DropReason::DuplicateObject), false;
+  if (!isTemplateRegistered(m.templateId) || !game().templates().has(m.templateId))
+    return reportDrop(from, DropReason::UnknownTemplate), false;
+
+  GameObject& root = game().templates().instantiate(m.templateId, m.pose.position, m.pose.rotation);
+  NetworkObject* object = root.getComponent<NetworkObject>();
+  if (!object) {
+    game().log().error("net: template \"{}\" has no NetworkObject on its root", m.templateId);
+    game().destroy(root);
+    return false;
+  }
+  object->setTemplateId(std::string(m.templateId));
+  object->collectBehaviours();
+  if (!applyState(*object, m, from)) {
+    game().destroy(root);
+    return false;
+  }
+  object->markSpawned(m.objectId, m.ownerClientId, m.playerObject, m.destroyWithScene);
+  spawned_[m.objectId] = object;
+  if (m.playerObject) playerObjects_[m.ownerClientId] = object;
+  object->raiseNetworkSpawn();
+  return true;
+}
+
+bool NetworkManager::applyState(NetworkObject& object, const SpawnMessage& m, Peer& from) {
+  std::optional<DropReason> failure;
+  forEachStateEntry(m.state, [&](const StateEntry& e) {
+    if (failure) return;
+    NetworkBehaviour* b = object.networkBehaviour(e.behaviour);
+    if (!b) failure = DropReason::UnknownBehaviour;
+    else if (e.variable >= b->variables().size()) failure = DropReason::UnknownVariable;
+    // Values from a spawn are the state the copy starts with: no notifications.
+    else if (!b->variables()[e.variable]->applyValue(e.value, false)) failure = DropReason::MalformedValue;
+  });
+  if (failure) reportDrop(from, *failure);
+  return !failure;
+}
+
+}  // namespace rl

@@ -1,0 +1,47 @@
+#pragma once
+// Owner-authoritative replication of an object's pose. The owner's copy sends
+// its local position and rotation (the world pose for a root object) every
+// network tick, unreliably; every other copy plays the received poses back
+// about bufferTicks ticks behind the newest one, interpolating between them, and
+// never sends. The owner's copy never takes a received pose, so nothing fights
+// the owner. Remote copies of bodies driven by physics should be made kinematic
+// by the game; this only writes the transform.
+#include <cstdint>
+#include <deque>
+
+#include "engine/net/network_behaviour.h"
+#include "engine/net/transform_state.h"
+
+namespace rl {
+
+class NetworkTransform : public NetworkBehaviour {
+ public:
+  /// Interpolate between received poses; when off, remote copies jump to each newest pose.
+  bool interpolate = true;
+  /// How far behind the newest pose remote copies play, in ticks: enough to ride
+  /// out a late or lost packet without stopping.
+  float bufferTicks = 2;
+
+  /// The pose this copy shows now (local to its parent).
+  TransformState currentState() const;
+
+  // ---- used by the replication layer ----------------------------------------------------------
+  /// A pose from the owner; ignored unless newer than every pose already taken.
+  void receive(uint32_t tick, const TransformState& state);
+  /// Moves a remote copy along the received poses by `seconds` of real time.
+  void advance(double seconds, int tickRate);
+  /// Newest tick taken, 0 before any.
+  uint32_t newestTick() const { return samples_.empty() ? 0 : samples_.back().tick; }
+
+ private:
+  struct Sample {
+    uint32_t tick;
+    TransformState state;
+  };
+  void show(const TransformState& state);
+
+  std::deque<Sample> samples_;
+  double playback_ = 0;  // in ticks of the owner's clock
+};
+
+}  // namespace rl
