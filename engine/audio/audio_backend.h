@@ -7,6 +7,7 @@
 // Backend checklist: voices (create, destroy, play from an offset, pause,
 // resume, stop, parameter updates), a listener pose and a master gain.
 #include <cstdint>
+#include <string>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/math/quaternion.h"
@@ -39,6 +40,8 @@ class AudioBackend {
 
   /// Short name for logs ("OpenAL", "headless").
   virtual const char* name() const = 0;
+  /// The output in words, for the log (the backend's name unless it knows more).
+  virtual std::string deviceName() const { return name(); }
 
   /// Called once per frame before any other call of that frame.
   virtual void beginFrame() {}

@@ -65,7 +65,7 @@ OpenAlAudioBackend::~OpenAlAudioBackend() {
 
 std::string OpenAlAudioBackend::deviceName() const {
   const ALCchar* name = alcGetString(device_, ALC_DEVICE_SPECIFIER);
-  return name ? name : "";
+  return std::string("OpenAL on \"") + (name ? name : "") + "\"";
 }
 
 void OpenAlAudioBackend::beginFrame() {

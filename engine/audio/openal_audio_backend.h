@@ -22,8 +22,8 @@ class OpenAlAudioBackend : public AudioBackend {
   ~OpenAlAudioBackend() override;
 
   const char* name() const override { return "OpenAL"; }
-  /// The device's own name, for the log.
-  std::string deviceName() const;
+  /// "OpenAL on <the device's own name>".
+  std::string deviceName() const override;
 
   void beginFrame() override;
   VoiceId createVoice() override;

@@ -25,11 +25,18 @@ VoiceParams paramsOf(const AudioSource& s) {
 
 }  // namespace
 
-SoundSystem::SoundSystem(Game& game, Output output) : game_(game) {
-  if (output == Output::Device) {
+SoundSystem::SoundSystem(Game& game, Output output)
+    : SoundSystem(game, output == Output::Headless
+                            ? DeviceOpener()
+                            : DeviceOpener([](std::string& error) -> std::unique_ptr<AudioBackend> {
+                                return OpenAlAudioBackend::open(error);
+                              })) {}
+
+SoundSystem::SoundSystem(Game& game, const DeviceOpener& openDevice) : game_(game) {
+  if (openDevice) {
     std::string error;
-    if (auto device = OpenAlAudioBackend::open(error)) {
-      game_.log().info("Audio: playing through OpenAL on \"" + device->deviceName() + "\"");
+    if (auto device = openDevice(error)) {
+      game_.log().info("Audio: playing through " + device->deviceName());
       backend_ = std::move(device);
       return;
     }

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 
 #include "engine/audio/audio_backend.h"
 #include "engine/audio/audio_mixer.h"
@@ -25,8 +26,12 @@ class HeadlessAudioBackend;
 class SoundSystem : public System {
  public:
   enum class Output { Device, Headless };
+  /// Opens an output device, or returns nullptr with the reason in `error`.
+  using DeviceOpener = std::function<std::unique_ptr<AudioBackend>(std::string& error)>;
 
   explicit SoundSystem(Game& game, Output output = Output::Device);
+  /// Plays through whatever `openDevice` opens, headless when it fails.
+  SoundSystem(Game& game, const DeviceOpener& openDevice);
   ~SoundSystem() override;
 
   AudioBackend& backend() { return *backend_; }
