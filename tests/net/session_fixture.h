@@ -1,0 +1,208 @@
+#pragma once
+// A session of several games in one process, over the in-memory hub or over
+// real UDP on loopback, with a networked test template on every peer.
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/core/game.h"
+#include "engine/net/fixed_string.h"
+#include "engine/net/in_memory_transport.h"
+#include "engine/net/network_manager.h"
+#include "engine/net/network_object.h"
+#include "engine/net/network_transform.h"
+#include "engine/net/udp_transport.h"
+
+namespace rl::test {
+
+/// Every replicated value type, a server call, and a record of what arrived.
+class Probe : public NetworkBehaviour {
+ public:
+  struct Call {
+    ClientId sender;
+    uint64_t playerId;
+    int32_t a, b;
+    int32_t countSeen;  // the server's value of `count` when the call ran
+    bool operator==(const Call&) const = default;
+  };
+
+  NetworkVariable<bool> flag{this, false};
+  NetworkVariable<int32_t> count{this, 0};
+  NetworkVariable<float> lean{this, 0.f};
+  NetworkVariable<Vec3> offset{this, Vec3{}};
+  NetworkVariable<Color> paint{this, Color::white()};
+  NetworkVariable<FixedString32> name{this, FixedString32("rider")};
+  NetworkVariable<FixedString512> chat{this, FixedString512()};
+  ServerRpc<uint64_t, int32_t, int32_t> spawnPlayer{this, [this](RpcContext ctx, uint64_t id, int32_t a, int32_t b) {
+    calls.push_back({ctx.senderClientId, id, a, b, count.value()});
+  }};
+
+  std::vector<std::pair<int32_t, int32_t>> countChanges;
+  std::vector<std::string> changes;  // "variable:old->new" for every variable
+  std::vector<Call> calls;
+  int spawns = 0, despawns = 0;
+
+  Probe() {
+    count.onValueChanged.connect([this](int32_t o, int32_t n) { countChanges.emplace_back(o, n); });
+    auto record = [this](std::string what) { changes.push_back(std::move(what)); };
+    flag.onValueChanged.connect([=](bool o, bool n) { record("flag:" + std::to_string(o) + "->" + std::to_string(n)); });
+    count.onValueChanged.connect([=](int32_t o, int32_t n) { record("count:" + std::to_string(o) + "->" + std::to_string(n)); });
+    lean.onValueChanged.connect([=](float o, float n) { record("lean:" + std::to_string(o) + "->" + std::to_string(n)); });
+    offset.onValueChanged.connect([=](Vec3, Vec3 n) { record("offset:" + std::to_string(n.x)); });
+    paint.onValueChanged.connect([=](Color, Color n) { record("paint:" + std::to_string(n.r)); });
+    name.onValueChanged.connect([=](const FixedString32& o, const FixedString32& n) { record("name:" + o.str() + "->" + n.str()); });
+    chat.onValueChanged.connect([=](const FixedString512&, const FixedString512& n) { record("chat:" + n.str()); });
+  }
+  void onNetworkSpawn() override { ++spawns; }
+  void onNetworkDespawn() override { ++despawns; }
+};
+
+/// A second networked behaviour, on a child object: behaviour index 1.
+class Part : public NetworkBehaviour {
+ public:
+  NetworkVariable<int32_t> active{this, 0};
+};
+
+enum class Medium { InMemory, Udp };
+
+inline std::string mediumName(const testing::TestParamInfo<Medium>& info) {
+  return info.param == Medium::InMemory ? "InMemory" : "Udp";
+}
+
+struct Peer {
+  std::vector<std::string> events;  // the manager's notifications in order; outlives the game
+  std::unique_ptr<Game> game;
+  NetworkManager* net = nullptr;
+
+  /// The Probe of this peer's copy of a spawned object, or nullptr.
+  Probe* probe(uint32_t objectId) const {
+    NetworkObject* o = net->spawnedObject(objectId);
+    return o ? o->gameObject().getComponent<Probe>() : nullptr;
+  }
+  Part* part(uint32_t objectId) const {
+    NetworkObject* o = net->spawnedObject(objectId);
+    return o ? o->gameObject().getComponentInChildren<Part>() : nullptr;
+  }
+  std::vector<std::string> errors() const { return game->log().capturedErrors(); }
+  /// Builds and spawns a template on this (server) peer; returns the object id.
+  uint32_t spawn(std::string_view templateId, ClientId owner, Vec3 at = {}) {
+    GameObject& root = net->instantiate(templateId, at);
+    NetworkObject& object = *root.getComponent<NetworkObject>();
+    object.spawnWithOwnership(owner);
+    return object.networkObjectId();
+  }
+};
+
+/// Registers the test templates with a game and its manager.
+inline void addTemplates(Game& game, NetworkManager& net) {
+  game.templates().add("probe", [](Game& g) -> GameObject& {
+    GameObject& root = g.create("probe");
+    root.addComponent<NetworkObject>();
+    root.addComponent<Probe>();
+    g.create("part", &root.transform()).addComponent<Part>();
+    return root;
+  });
+  game.templates().add("mover", [](Game& g) -> GameObject& {
+    GameObject& root = g.create("mover");
+    root.addComponent<NetworkObject>();
+    root.addComponent<NetworkTransform>();
+    root.addComponent<Probe>();
+    return root;
+  });
+  net.registerTemplate("probe");
+  net.registerTemplate("mover");
+}
+
+class Session {
+ public:
+  static constexpr float kFrame = 1.f / 60;
+
+  Session(Medium medium, uint16_t port) : medium_(medium), port_(port) {}
+
+  std::unique_ptr<Transport> transport() {
+    if (medium_ == Medium::InMemory) return std::make_unique<InMemoryTransport>(hub, "host:" + std::to_string(port_));
+    UdpSettings s;
+    s.port = port_;
+    s.timeoutMinimumMs = 500;
+    s.timeoutMaximumMs = 1000;
+    return std::make_unique<UdpTransport>(s);
+  }
+
+  /// A new game with a manager, its transport and the test templates; not started.
+  Peer& add(std::string name) {
+    auto peer = std::make_unique<Peer>();
+    GameConfig config;
+    config.name = name;
+    config.logToFile = false;
+    peer->game = std::make_unique<Game>(config);
+    peer->game->log().setCapture(true);
+    peer->game->log().setEcho(false);
+    GameObject& object = peer->game->create("MultiplayerObj");
+    peer->net = &object.addComponent<NetworkManager>();
+    peer->net->setTransport(transport());
+    addTemplates(*peer->game, *peer->net);
+    record(*peer);
+    peers_.push_back(std::move(peer));
+    return *peers_.back();
+  }
+
+  Peer& host() {
+    Peer& p = add("host");
+    EXPECT_TRUE(p.net->startHost());
+    return p;
+  }
+  /// A client that has been welcomed by the host.
+  Peer& client(std::string name) {
+    Peer& p = add(std::move(name));
+    EXPECT_TRUE(p.net->startClient());
+    EXPECT_TRUE(runUntil([&] { return p.net->isConnectedClient(); })) << "client never welcomed";
+    return p;
+  }
+
+  /// One frame on every peer, in the order they were added.
+  void frame() {
+    for (auto& p : peers_) p->game->frame(kFrame);
+    hub.advance(kFrame);
+    if (medium_ == Medium::Udp) std::this_thread::sleep_for(std::chrono::microseconds(300));
+  }
+  bool runUntil(const std::function<bool()>& done, int maxFrames = 600) {
+    for (int i = 0; i < maxFrames; ++i) {
+      if (done()) return true;
+      frame();
+    }
+    return done();
+  }
+  /// Enough frames for anything sent to arrive everywhere and be answered.
+  void settle(int frames = 12) {
+    for (int i = 0; i < frames; ++i) frame();
+  }
+
+  InMemoryHub hub;
+
+ private:
+  static void record(Peer& p) {
+    NetworkManager& n = *p.net;
+    auto& e = p.events;
+    n.onServerStarted.connect([&e] { e.push_back("serverStarted"); });
+    n.onServerStopped.connect([&e](bool host) { e.push_back("serverStopped:" + std::to_string(host)); });
+    n.onClientStarted.connect([&e] { e.push_back("clientStarted"); });
+    n.onClientStopped.connect([&e](bool host) { e.push_back("clientStopped:" + std::to_string(host)); });
+    n.onClientConnected.connect([&e](ClientId id) { e.push_back("clientConnected:" + std::to_string(id)); });
+    n.onClientDisconnected.connect([&e](ClientId id) { e.push_back("clientDisconnected:" + std::to_string(id)); });
+  }
+
+  Medium medium_;
+  uint16_t port_;
+  std::vector<std::unique_ptr<Peer>> peers_;
+};
+
+/// Each test owns a port so that tests over UDP can run in parallel.
+class SessionTest : public testing::TestWithParam<Medium> {
+ protected:
+  Session session(uint16_t port) { return Session(GetParam(), port); }
+};
+
+}  // namespace rl::test
