@@ -31,6 +31,8 @@ class Renderer : public System {
 
   /// The game's ImGui context (made on first use).
   ImGuiLayer& imgui();
+  /// Whether the ImGui context has been made (without making it).
+  bool hasImGui() const { return imgui_.created(); }
   /// `draw` runs every rendered frame inside the ImGui frame, after the 3D
   /// scene is drawn, in ascending `order` (ties: in the order added). Adding
   /// an overlay makes the ImGui context.
