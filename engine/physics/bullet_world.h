@@ -1,0 +1,65 @@
+#pragma once
+// BulletWorld: the Bullet objects behind one Physics, with our contact rules
+// hooked in. Internal to engine/physics.
+//
+// Bullet's world gives two hooks without any process-wide callback:
+// - a broadphase pair filter, which applies ContactRules::admits to every new
+//   pair of collision objects;
+// - solveConstraints (virtual), where ContactRules::prepare drops contacts of
+//   excluded collider pairs and sets each contact's combined friction and
+//   bounciness just before the solver reads them.
+#include <memory>
+
+#include <btBulletDynamicsCommon.h>
+
+namespace rl {
+
+class ContactRules;
+
+class BulletWorld {
+ public:
+  explicit BulletWorld(const ContactRules& rules);
+  ~BulletWorld();
+  BulletWorld(const BulletWorld&) = delete;
+  BulletWorld& operator=(const BulletWorld&) = delete;
+
+  btDiscreteDynamicsWorld& dynamics() { return *world_; }
+  const btDiscreteDynamicsWorld& dynamics() const { return *world_; }
+  btCollisionDispatcher& dispatcher() { return dispatcher_; }
+
+  /// One integration step of `h` seconds; forces on Bullet bodies are cleared after it.
+  void step(float h) { world_->stepSimulation(h, 0, h); }
+
+ private:
+  class PairFilter : public btOverlapFilterCallback {
+   public:
+    explicit PairFilter(const ContactRules& rules) : rules_(rules) {}
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
+
+   private:
+    const ContactRules& rules_;
+  };
+
+  class Dynamics : public btDiscreteDynamicsWorld {
+   public:
+    Dynamics(btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
+             btConstraintSolver* solver, btCollisionConfiguration* config,
+             const ContactRules& rules)
+        : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config), rules_(rules) {}
+
+   protected:
+    void solveConstraints(btContactSolverInfo& info) override;
+
+   private:
+    const ContactRules& rules_;
+  };
+
+  btDefaultCollisionConfiguration config_;
+  btCollisionDispatcher dispatcher_{&config_};
+  btDbvtBroadphase broadphase_;
+  btSequentialImpulseConstraintSolver solver_;
+  PairFilter filter_;
+  std::unique_ptr<Dynamics> world_;
+};
+
+}  // namespace rl

@@ -1,0 +1,66 @@
+#pragma once
+// ContactTracker: which collider pairs touch (or overlap, for triggers) from
+// one physics step to the next, turned into enter and exit events. Internal
+// to engine/physics.
+//
+// Bullet keeps contacts in persistent manifolds but reports no changes, so the
+// tracker samples the manifolds after every sub-step; a pair that touched at
+// any sub-step of a step counts as touching in that step.
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "engine/core/ref.h"
+#include "engine/math/vector.h"
+
+class btDispatcher;
+
+namespace rl {
+
+class Collider;
+class ContactRules;
+
+class ContactTracker {
+ public:
+  struct Contact {
+    Vec3 pointOnA, pointOnB;
+    Vec3 normalOnB;  ///< unit, pointing from B towards A
+    float separation = 0;
+  };
+  /// A touching pair, A having the lower collider id.
+  struct Pair {
+    Ref<Collider> a, b;
+    bool trigger = false;
+    std::vector<Contact> contacts;  ///< of the last sub-step that touched
+    Vec3 impulseOnA;                ///< summed over the step's sub-steps
+    Vec3 velocityOfBMinusA;         ///< bodies' velocities at the last sub-step that touched
+    uint64_t lastSample = 0;        ///< serial of the sub-step sample that last touched
+  };
+  enum class Change { Enter, Exit };
+  struct Event {
+    Change change;
+    Pair pair;
+  };
+
+  explicit ContactTracker(const ContactRules& rules) : rules_(rules) {}
+
+  void beginStep() { current_.clear(); }
+  /// Records the pairs touching after a sub-step.
+  void sample(btDispatcher& dispatcher);
+  /// Compares this step's pairs with the last step's (exits, then enters, each in collider id
+  /// order) and queues the changes; pairs whose colliders are gone are dropped without an event.
+  void endStep();
+  /// The queued changes, oldest first; the queue is left empty.
+  std::vector<Event> takeEvents() { return std::move(pending_); }
+  /// Drops a collider leaving the simulation from the tracked pairs (no exit event).
+  void forget(const Collider& collider);
+
+ private:
+  const ContactRules& rules_;
+  std::map<uint64_t, Pair> current_;
+  std::map<uint64_t, Pair> previous_;
+  std::vector<Event> pending_;
+  uint64_t sampleSerial_ = 0;
+};
+
+}  // namespace rl

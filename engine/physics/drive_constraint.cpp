@@ -1,0 +1,168 @@
+#include "engine/physics/drive_constraint.h"
+
+#include <cmath>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "engine/math/scalar.h"
+#include "engine/physics/bullet_convert.h"
+#include "engine/physics/configurable_joint.h"
+
+namespace rl {
+namespace {
+
+bool active(const JointDrive& d) { return d.positionSpring > 0 || d.positionDamper > 0; }
+
+// Rotation vector (axis × angle in radians) of a rotation, taking the shorter way.
+btVector3 rotationVector(btQuaternion q) {
+  if (q.w() < 0) q = -q;
+  const btVector3 v(q.x(), q.y(), q.z());
+  const float s = v.length();
+  if (s < 1e-7f) return v * 2.f;
+  return v * (2.f * std::atan2(s, q.w()) / s);
+}
+
+// Turn about x in the swing-twist split q = swing · twist, in (−pi, pi].
+float twistAngle(const btQuaternion& q) { return wrapAngle180(2.f * std::atan2(q.x(), q.w()) * kRad2Deg) * kDeg2Rad; }
+
+btQuaternion swingPart(const btQuaternion& q) {
+  const float t = twistAngle(q);
+  return q * btQuaternion(btVector3(1, 0, 0), -t);
+}
+
+}  // namespace
+
+DriveConstraint::DriveConstraint(btRigidBody& a, btRigidBody& b, const ConfigurableJoint& joint)
+    : btTypedConstraint(MAX_CONSTRAINT_TYPE, a, b), joint_(joint) {}
+
+void DriveConstraint::configure(const btTransform& frameInA, const btTransform& frameInB, float h) {
+  frameInA_ = frameInA;
+  frameInB_ = frameInB;
+  h_ = h;
+}
+
+void DriveConstraint::getInfo1(btConstraintInfo1* info) {
+  collectRows();
+  info->m_numConstraintRows = rowCount_;
+  info->nub = 0;
+}
+
+void DriveConstraint::getInfo2(btConstraintInfo2* info) {
+  for (int r = 0; r < rowCount_; ++r) {
+    const Row& row = rows_[r];
+    const int s = r * info->rowskip;
+    for (int k = 0; k < 3; ++k) {
+      if (row.angular) {
+        info->m_J1angularAxis[s + k] = -row.axis[k];
+        info->m_J2angularAxis[s + k] = row.axis[k];
+      } else {
+        info->m_J1linearAxis[s + k] = -row.axis[k];
+        info->m_J2linearAxis[s + k] = row.axis[k];
+        info->m_J1angularAxis[s + k] = -row.armA[k];
+        info->m_J2angularAxis[s + k] = row.armB[k];
+      }
+    }
+    info->m_constraintError[s] = row.target;
+    info->cfm[s] = row.cfm;
+    info->m_lowerLimit[s] = row.lower;
+    info->m_upperLimit[s] = row.upper;
+  }
+}
+
+void DriveConstraint::collectRows() {
+  rowCount_ = 0;
+  const btTransform frameA = m_rbA.getCenterOfMassTransform() * frameInA_;
+  const btTransform frameB = m_rbB.getCenterOfMassTransform() * frameInB_;
+  addLinearRows(frameA, frameB);
+  addAngularRows(frameA, frameB);
+}
+
+void DriveConstraint::addLinearRows(const btTransform& frameA, const btTransform& frameB) {
+  const btVector3 rA = frameA.getOrigin() - m_rbA.getCenterOfMassPosition();
+  const btVector3 rB = frameB.getOrigin() - m_rbB.getCenterOfMassPosition();
+  const btVector3 offset = frameB.getOrigin() - frameA.getOrigin();
+  const float sign = joint_.swapBodies_ ? -1.f : 1.f;
+  for (int i = 0; i < 3; ++i) {
+    const ConfigurableJointMotion motion = joint_.motion_[i];
+    if (motion == ConfigurableJointMotion::Locked) continue;
+    const btVector3 axis = frameA.getBasis().getColumn(i);
+    const float x = offset.dot(axis);
+    const JointDrive& drive = joint_.linearDrive_[i];
+    if (active(drive))
+      addRow(false, axis, rA, rB, x - sign * joint_.targetPosition_[i], sign * joint_.targetVelocity_[i],
+             drive.positionSpring, drive.positionDamper, drive.maximumForce, drive.useAcceleration, Bound::Both);
+    const SoftJointLimitSpring& soft = joint_.linearLimitSpring_;
+    if (motion != ConfigurableJointMotion::Limited || soft.spring <= 0) continue;
+    const float limit = joint_.linearLimit_.limit;
+    if (x > limit)
+      addRow(false, axis, rA, rB, x - limit, 0, soft.spring, soft.damper, INFINITY, false, Bound::AtMostZero);
+    else if (x < -limit)
+      addRow(false, axis, rA, rB, x + limit, 0, soft.spring, soft.damper, INFINITY, false, Bound::AtLeastZero);
+  }
+}
+
+void DriveConstraint::addAngularRows(const btTransform& frameA, const btTransform& frameB) {
+  const ConfigurableJointMotion* motion = joint_.motion_ + 3;
+  const bool free[3] = {motion[0] != ConfigurableJointMotion::Locked, motion[1] != ConfigurableJointMotion::Locked,
+                        motion[2] != ConfigurableJointMotion::Locked};
+  if (!free[0] && !free[1] && !free[2]) return;
+  const btVector3 none(0, 0, 0);
+  const btQuaternion relative = frameA.getRotation().inverse() * frameB.getRotation();
+  // The drive's convention: unswapped, the body turns to the inverse of targetRotation.
+  const btQuaternion target = joint_.swapBodies_ ? toBt(joint_.targetRotation_) : toBt(joint_.targetRotation_).inverse();
+  const Vec3 velocity = joint_.swapBodies_ ? joint_.targetAngularVelocity_ : -joint_.targetAngularVelocity_;
+  const btMatrix3x3& axes = frameA.getBasis();
+
+  if (joint_.rotationDriveMode_ == RotationDriveMode::Slerp) {
+    const JointDrive& drive = joint_.slerpDrive_;
+    if (!active(drive)) return;
+    const btVector3 error = rotationVector(relative * target.inverse());
+    for (int i = 0; i < 3; ++i)
+      addRow(true, axes.getColumn(i), none, none, error[i], velocity[i], drive.positionSpring, drive.positionDamper,
+             drive.maximumForce, drive.useAcceleration, Bound::Both);
+    return;
+  }
+  const JointDrive& twist = joint_.angularXDrive_;
+  if (free[0] && active(twist))
+    addRow(true, axes.getColumn(0), none, none, wrapAngle180((twistAngle(relative) - twistAngle(target)) * kRad2Deg) * kDeg2Rad,
+           velocity.x, twist.positionSpring, twist.positionDamper, twist.maximumForce, twist.useAcceleration, Bound::Both);
+  const JointDrive& swing = joint_.angularYZDrive_;
+  if (!active(swing) || (!free[1] && !free[2])) return;
+  const btVector3 error = rotationVector(swingPart(relative) * swingPart(target).inverse());
+  for (int i = 1; i < 3; ++i)
+    if (free[i])
+      addRow(true, axes.getColumn(i), none, none, error[i], velocity[i], swing.positionSpring, swing.positionDamper,
+             swing.maximumForce, swing.useAcceleration, Bound::Both);
+}
+
+void DriveConstraint::addRow(bool angular, const btVector3& axis, const btVector3& rA, const btVector3& rB,
+                             float error, float targetVelocity, float spring, float damper, float maximumForce,
+                             bool useAcceleration, Bound bound) {
+  Row row;
+  row.axis = axis;
+  row.angular = angular;
+  row.armA = angular ? btVector3(0, 0, 0) : rA.cross(axis);
+  row.armB = angular ? btVector3(0, 0, 0) : rB.cross(axis);
+  const btVector3& turnA = angular ? axis : row.armA;
+  const btVector3& turnB = angular ? axis : row.armB;
+  float inverseMass = turnA.dot(m_rbA.getInvInertiaTensorWorld() * turnA) +
+                      turnB.dot(m_rbB.getInvInertiaTensorWorld() * turnB);
+  if (!angular) inverseMass += m_rbA.getInvMass() + m_rbB.getInvMass();
+  if (inverseMass < 1e-12f) return;  // both ends immovable along this row
+  const float mass = 1.f / inverseMass;
+  if (useAcceleration) {
+    spring *= mass;
+    damper *= mass;
+  }
+  const float h = h_;
+  const float stiffness = h * spring + damper;
+  if (stiffness <= 0) return;
+  row.target = (-spring * error + damper * targetVelocity) / stiffness;
+  row.cfm = mass / (h * stiffness);
+  const float limit = std::isfinite(maximumForce) ? maximumForce * h : SIMD_INFINITY;
+  row.lower = bound == Bound::AtLeastZero ? 0.f : -limit;
+  row.upper = bound == Bound::AtMostZero ? 0.f : limit;
+  rows_[rowCount_++] = row;
+}
+
+}  // namespace rl
