@@ -116,6 +116,31 @@ inline void addTemplates(Game& game, NetworkManager& net) {
   net.registerTemplate("mover");
 }
 
+/// A hand-driven transport that speaks the wire format directly: the peer that
+/// sends what an honest manager never would.
+struct RawPeer {
+  explicit RawPeer(std::unique_ptr<Transport> t) : transport(std::move(t)) {}
+
+  std::unique_ptr<Transport> transport;
+  ConnectionId connection = 0;
+  bool connected = false, disconnected = false;
+  std::vector<std::vector<uint8_t>> received;
+
+  void pump() {
+    TransportEvent e;
+    while (transport->poll(e)) {
+      if (e.kind == TransportEvent::Kind::Connected) connected = true, connection = e.connection;
+      if (e.kind == TransportEvent::Kind::Disconnected) disconnected = true;
+      if (e.kind == TransportEvent::Kind::Data) received.emplace_back(e.payload.begin(), e.payload.end());
+    }
+    transport->flush();
+  }
+  void send(const std::vector<uint8_t>& packet, Delivery d = Delivery::Reliable) {
+    transport->send(connection, d, packet);
+    transport->flush();
+  }
+};
+
 class Session {
  public:
   static constexpr float kFrame = 1.f / 60;
@@ -178,6 +203,23 @@ class Session {
   /// Enough frames for anything sent to arrive everywhere and be answered.
   void settle(int frames = 12) {
     for (int i = 0; i < frames; ++i) frame();
+  }
+
+  /// A raw client connected to the session's server.
+  RawPeer rawClient() {
+    RawPeer raw{transport()};
+    raw.transport->connect();
+    EXPECT_TRUE(runUntil([&] {
+      raw.pump();
+      return raw.connected;
+    }));
+    return raw;
+  }
+  /// A raw server listening where the session's clients connect.
+  RawPeer rawServer() {
+    RawPeer raw{transport()};
+    EXPECT_TRUE(raw.transport->listen());
+    return raw;
   }
 
   InMemoryHub hub;
