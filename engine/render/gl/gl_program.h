@@ -1,7 +1,7 @@
 #pragma once
 // A linked vertex + fragment shader program with its uniform locations looked
-// up once by name.
-#include <string>
+// up once by name. Names are expected to be string literals: locations are
+// remembered by the name's address, so a lookup per draw costs no hashing of text.
 #include <string_view>
 #include <unordered_map>
 
@@ -37,7 +37,7 @@ class GlProgram {
  private:
   GLint location(const char* name);
   GLuint id_ = 0;
-  std::unordered_map<std::string, GLint> locations_;
+  std::unordered_map<const char*, GLint> locations_;
 };
 
 }  // namespace rl
