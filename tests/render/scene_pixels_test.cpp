@@ -48,8 +48,10 @@ Rgb sample(const Image& img, Vec2 p) {
   return {sum.r / n, sum.g / n, sum.b / n};
 }
 
+// Images are kept for a look after the run, next to the test binary (CTest's
+// working directory), so separate build folders never share them.
 std::filesystem::path outputDir() {
-  auto dir = std::filesystem::temp_directory_path() / "rodalivre-render-tests";
+  auto dir = std::filesystem::current_path() / "render-test-images";
   std::filesystem::create_directories(dir);
   return dir;
 }
