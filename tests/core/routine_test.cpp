@@ -163,11 +163,18 @@ TEST(Routine, KeepsRunningWhenOnlyTheBehaviourIsDisabled) {
 
 TEST(Routine, EndsWhenItsObjectIsDestroyed) {
   RoutineScene s;
-  s.runner.startRoutine(s.runner.everyFrame());
+  int steps = 0;
+  auto counter = [](int& n) -> Routine {
+    for (;;) {
+      co_await NextFrame{};
+      ++n;
+    }
+  };
+  s.runner.startRoutine(counter(steps));
   s.frame();
   s.game.destroy(s.runner.gameObject());
   s.frame(2);
-  EXPECT_EQ(s.runner.steps, 1);  // not resumed in the frame of the destroy either
+  EXPECT_EQ(steps, 1);  // not resumed in the frame of the destroy either
 }
 
 TEST(Routine, ThatDeactivatesItsOwnObjectRunsNoFurther) {
