@@ -4,6 +4,8 @@
 // backend, and window events reach the game before each frame. When the
 // driver goes, the renderer is back on the headless backend (GL objects are
 // freed while the context still exists), so the Game may outlive the window.
+// SDL has one event queue per process: with two drivers at once, whichever
+// pumps first takes every event, so only one window should take input.
 #include <SDL_events.h>
 
 #include "engine/window/event_router.h"
