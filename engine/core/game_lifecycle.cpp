@@ -25,7 +25,8 @@ void collectSubtree(GameObject& root, std::vector<GameObject*>& out) {
 
 GameObject& Game::create(std::string name, Transform* parent) {
   assert((!parent || &parent->gameObject().game() == this) && "parent belongs to another game");
-  objects_.push_back(std::make_unique<GameObject>(*this, std::move(name), nextObjectId_++));
+  objects_.push_back(std::make_unique<GameObject>(*this, std::move(name), nextObjectId_++,
+                                                  GameObject::CreationKey()));
   GameObject& object = *objects_.back();
   object.transform_.markWritten();
   if (parent) {

@@ -4,7 +4,7 @@
 
 namespace rl {
 
-GameObject::GameObject(Game& game, std::string name, uint64_t id)
+GameObject::GameObject(Game& game, std::string name, uint64_t id, CreationKey)
     : game_(&game), id_(id), name_(std::move(name)) {}
 
 GameObject::~GameObject() {

@@ -20,7 +20,12 @@ class Game;
 
 class GameObject : public Object {
  public:
-  GameObject(Game& game, std::string name, uint64_t id);
+  /// Only the game can make one (see Game::create).
+  class CreationKey {
+    friend class Game;
+    CreationKey() = default;
+  };
+  GameObject(Game& game, std::string name, uint64_t id, CreationKey);
   ~GameObject() override;
 
   Game& game() const { return *game_; }

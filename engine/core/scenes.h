@@ -34,10 +34,11 @@ class Scenes {
   /// True while a requested load waits for the end of the frame.
   bool loadPending() const { return pending_.has_value(); }
 
-  /// Performs the requested load, if any. Called by the game at the end of a frame.
+ private:
+  friend class Game;
+  /// Performs the requested load, if any (end of frame).
   void performPendingLoad();
 
- private:
   struct Scene {
     std::string name;
     Builder build;

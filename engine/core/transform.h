@@ -19,8 +19,6 @@ class GameObject;
 
 class Transform : public Object {
  public:
-  explicit Transform(GameObject& owner) : gameObject_(&owner) {}
-
   GameObject& gameObject() const { return *gameObject_; }
 
   // ---- world pose -------------------------------------------------------------------------------
@@ -85,6 +83,8 @@ class Transform : public Object {
 
  private:
   friend class Game;
+  friend class GameObject;
+  explicit Transform(GameObject& owner) : gameObject_(&owner) {}
   void markWritten();
   void worldPoseToLocal(Vec3 position, Quat rotation, Vec3& localPos, Quat& localRot) const;
 
