@@ -28,7 +28,7 @@ class Animator : public Behaviour {
   /// The skeleton animated. Unless set, the first Skeleton on this object, then
   /// below it, then above it, found at the first pass that needs it.
   Skeleton* skeleton() const { return skeleton_.get(); }
-  void setSkeleton(Skeleton& skeleton) { skeleton_ = &skeleton; }
+  void setSkeleton(Skeleton& skeleton);
 
   /// Cross-fades from the pose shown now to `pose` over `fadeSeconds` of game
   /// time (linearly); 0 switches at the next pass. Playing during a fade fades
@@ -56,7 +56,7 @@ class Animator : public Behaviour {
   void animate(float dt);
   bool resolveSkeleton();
   void write(const Pose& pose, Skeleton& skeleton);
-  void breathe(Skeleton& skeleton);
+  void breathe(Pose& pose, Skeleton& skeleton);
   Transform* boneOrReport(Skeleton& skeleton, const std::string& name);
 
   Ref<Skeleton> skeleton_;

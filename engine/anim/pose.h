@@ -24,7 +24,9 @@ struct BonePose {
 struct Pose {
   std::map<std::string, BonePose, std::less<>> bones;
 
+  /// Adds the bone (or replaces its rotation).
   void setRotation(std::string_view bone, Quat rotation);
+  /// Gives a bone already in the pose a local position as well.
   void setPosition(std::string_view bone, Vec3 position);
   const BonePose* find(std::string_view bone) const;
   bool empty() const { return bones.empty(); }

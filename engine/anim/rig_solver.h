@@ -15,7 +15,7 @@
 //     since (then that write is the new animated pose). So results never
 //     accumulate, even on nodes no animator drives, and a constraint switched
 //     off or destroyed leaves the animated pose behind.
-//  2. Animators write their poses, in order of first activation.
+//  2. Animators write their poses, in the order they were enabled.
 //  3. Constraints are solved one after another, each over the result of the
 //     ones before, in this fixed order: by stage (multi-parent, then two-bone
 //     IK, then multi-aim), then by the depth in the scene tree of the topmost

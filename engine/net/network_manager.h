@@ -32,7 +32,6 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <optional>
 #include <span>
 #include <set>
 #include <string>
@@ -211,7 +210,7 @@ class NetworkManager : public Behaviour {
   std::map<ClientId, Peer> clients_;  // server side
   std::unordered_map<ConnectionId, ClientId> clientByConnection_;
   ClientId nextClientId_ = 1;
-  std::optional<Peer> server_;  // client side, once connected
+  std::unique_ptr<Peer> server_;  // client side, once connected
 
   std::set<std::string, std::less<>> templates_;
   std::string playerTemplate_;

@@ -163,7 +163,7 @@ void NetworkManager::handle(const TransportEvent& event) {
   }
   if (event.kind == Kind::Connected) {
     if (server_) return;  // a client has exactly one connection
-    server_.emplace();
+    server_ = std::make_unique<Peer>();
     server_->connection = event.connection;
     return;
   }

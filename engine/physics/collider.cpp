@@ -19,6 +19,8 @@ bool nearlyEqual(Quat a, Quat b) { return std::abs(dot(a, b)) > 1.f - 1e-7f; }
 
 }  // namespace
 
+Collider::Collider() = default;
+
 Collider::~Collider() {
   if (physics_ && registered_) physics_->remove(*this);
 }

@@ -62,7 +62,7 @@ class Collider : public Behaviour {
   void onDisable() override;
 
  protected:
-  Collider() = default;
+  Collider();
   /// The shape in the collider's own axes, centred on its centre, at this world scale.
   virtual std::unique_ptr<btCollisionShape> makeShape(Vec3 scale) const = 0;
   /// Offset of the shape's centre from the object's origin, in the object's own (scaled) space.

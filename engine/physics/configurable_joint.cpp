@@ -221,11 +221,13 @@ bool ConfigurableJoint::canSimulate() const {
 void ConfigurableJoint::createConstraints(btRigidBody& worldAnchor) {
   RigidBody* own = ownBody();
   RigidBody* connected = connectedBody();
-  btRigidBody& a = connected ? connected->bullet() : worldAnchor;
-  btRigidBody& b = own->bullet();
-  constraint_ = std::make_unique<btGeneric6DofSpring2Constraint>(a, b, btTransform::getIdentity(),
+  btRigidBody& side = connected ? connected->bullet() : worldAnchor;
+  btRigidBody& self = own->bullet();
+  // Bullet's 6-DOF joint measures its Euler angles on the transpose of A⁻¹·B: with this body as
+  // A they are the XYZ angles of this body relative to the connected one, as the limits expect.
+  constraint_ = std::make_unique<btGeneric6DofSpring2Constraint>(self, side, btTransform::getIdentity(),
                                                                  btTransform::getIdentity(), RO_XYZ);
-  drive_ = std::make_unique<DriveConstraint>(a, b, *this);
+  drive_ = std::make_unique<DriveConstraint>(side, self, *this);
   constrainedOwn_ = own;
   constrainedConnected_ = connected;
   limitsDirty_ = true;
@@ -255,7 +257,7 @@ void ConfigurableJoint::applyToConstraints(float h) {
   const btTransform inA = toBt(frameConnectedPosition_ - (connected ? connected->centerOfMass() : Vec3{}),
                                frameConnectedRotation_);
   const btTransform inB = toBt(frameOwnPosition_ - own->centerOfMass(), frameOwnRotation_);
-  constraint_->setFrames(inA, inB);
+  constraint_->setFrames(inB, inA);
   drive_->configure(inA, inB, h);
   const int iterations = std::max(own->solverIterations(), connected ? connected->solverIterations() : 0);
   constraint_->setOverrideNumSolverIterations(iterations);

@@ -28,8 +28,10 @@
 // A drive acts only on axes that are not Locked.
 //
 // Mapping onto Bullet, per joint (see configurable_joint.cpp):
-// - one btGeneric6DofSpring2Constraint (Euler order XYZ) between the connected
-//   body (its "A", or a fixed world body) and this body ("B") carries the
+// - one btGeneric6DofSpring2Constraint (Euler order XYZ) between this body
+//   (its "A": Bullet reads the angles of B relative to A transposed, which
+//   makes them this body's angles relative to the connected one) and the
+//   connected body (or a fixed world body) carries the
 //   locks and the hard limits: Locked = lower == upper == 0, Limited = the
 //   limits (with bounciness as the limit bounce), Free = lower > upper. Its
 //   own springs and motors are not used: its spring is explicit (unstable for

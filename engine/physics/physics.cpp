@@ -187,7 +187,7 @@ void Physics::place(Collider& collider, int placement, RigidBody* body) {
     object.setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE |
                              (body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT));
     object.setActivationState(DISABLE_DEACTIVATION);
-    body->triggers_.push_back(&collider);
+    if (body) body->triggers_.push_back(&collider);
   } else {
     object.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
     object.setActivationState(ISLAND_SLEEPING);

@@ -11,10 +11,10 @@ namespace rl {
 void Dropdown::addOptions(const std::vector<std::string>& texts) {
   std::vector<Option> more;
   for (const auto& t : texts) more.push_back({t, nullptr});
-  addOptions(std::move(more));
+  addOptionData(std::move(more));
 }
 
-void Dropdown::addOptions(std::vector<Option> options) {
+void Dropdown::addOptionData(std::vector<Option> options) {
   for (auto& o : options) options_.push_back(std::move(o));
 }
 

@@ -28,7 +28,7 @@ class Dropdown : public UiElement {
 
   const std::vector<Option>& options() const { return options_; }
   void addOptions(const std::vector<std::string>& texts);
-  void addOptions(std::vector<Option> options);
+  void addOptionData(std::vector<Option> options);
   /// Replaces every option; the current position is kept when still valid, else 0.
   void setOptions(std::vector<Option> options);
   void clearOptions();

@@ -1,0 +1,130 @@
+// libFuzzer target for everything that reads peer bytes: the packet decoder and,
+// behind it, a server's and a client's handling of each message against a live
+// session with spawned objects. The first byte picks the side under attack and
+// the delivery; the rest is one packet from the attacker.
+//
+// Each input builds its own games, so no state carries over between inputs.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "engine/core/game.h"
+#include "engine/net/in_memory_transport.h"
+#include "engine/net/message.h"
+#include "engine/net/network_manager.h"
+#include "engine/net/network_object.h"
+#include "engine/net/network_transform.h"
+#include "engine/net/wire_limits.h"
+
+namespace rl {
+namespace {
+
+constexpr float kTick = 1.f / 30;
+
+/// One variable of every replicated type and a server call, so every decoder runs.
+class Target : public NetworkBehaviour {
+ public:
+  NetworkVariable<bool> flag{this, false};
+  NetworkVariable<int32_t> count{this, 0};
+  NetworkVariable<float> lean{this, 0.f};
+  NetworkVariable<Vec3> offset{this, Vec3{}};
+  NetworkVariable<Color> paint{this, Color::white()};
+  NetworkVariable<FixedString32> name{this, FixedString32()};
+  NetworkVariable<FixedString512> chat{this, FixedString512()};
+  ServerRpc<uint64_t, int32_t, int32_t, Vec3, Quat> call{this, [](RpcContext, uint64_t, int32_t, int32_t, Vec3, Quat) {}};
+};
+
+std::unique_ptr<Game> makeGame() {
+  GameConfig config;
+  config.logToFile = false;
+  auto game = std::make_unique<Game>(config);
+  game->log().setEcho(false);
+  game->templates().add("target", [](Game& g) -> GameObject& {
+    GameObject& root = g.create("target");
+    root.addComponent<NetworkObject>();
+    root.addComponent<NetworkTransform>();
+    root.addComponent<Target>();
+    g.create("child", &root.transform()).addComponent<Target>();
+    return root;
+  });
+  return game;
+}
+
+NetworkManager& addManager(Game& game, InMemoryHub& hub) {
+  auto& net = game.create("net").addComponent<NetworkManager>();
+  net.config.garbageLimit = 1 << 30;  // keep the attacker connected for the whole packet
+  net.setTransport(std::make_unique<InMemoryTransport>(hub, "server"));
+  net.registerTemplate("target");
+  return net;
+}
+
+void pump(Transport& t) {
+  TransportEvent e;
+  while (t.poll(e)) {
+  }
+}
+
+/// The attacker is a client of a host that has spawned objects it owns and objects it does not.
+void attackServer(std::span<const uint8_t> packet, Delivery delivery) {
+  InMemoryHub hub;
+  auto game = makeGame();
+  NetworkManager& net = addManager(*game, hub);
+  net.startHost();
+  InMemoryTransport attacker(hub, "server");
+  attacker.connect();
+  game->frame(kTick);
+  for (ClientId owner : {ClientId{1}, kServerClientId})
+    net.instantiate("target").getComponent<NetworkObject>()->spawnWithOwnership(owner);
+  game->frame(kTick);
+  pump(attacker);
+  attacker.send(1, delivery, packet);
+  game->frame(kTick);
+  game->frame(kTick);
+}
+
+/// The attacker is the server of a welcomed client that holds two spawned copies.
+void attackClient(std::span<const uint8_t> packet, Delivery delivery) {
+  InMemoryHub hub;
+  auto game = makeGame();
+  NetworkManager& net = addManager(*game, hub);
+  InMemoryTransport attacker(hub, "server");
+  attacker.listen();
+  net.startClient();
+  pump(attacker);
+
+  std::vector<uint8_t> setup;
+  writeWelcome(setup, {wire::kProtocolVersion, 1, 30});
+  for (uint32_t id : {1u, 2u}) {
+    SpawnMessage spawn;
+    spawn.objectId = id;
+    spawn.ownerClientId = id == 1 ? 0 : 1;
+    spawn.templateId = "target";
+    writeSpawn(setup, spawn);
+  }
+  attacker.send(1, Delivery::Reliable, setup);
+  attacker.send(1, delivery, packet);
+  game->frame(kTick);
+  game->frame(kTick);
+}
+
+}  // namespace
+}  // namespace rl
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  const uint8_t mode = data[0];
+  const std::span<const uint8_t> packet(data + 1, size - 1);
+  if (packet.size() > rl::wire::kMaxPacketSize) return 0;
+
+  struct Ignore : rl::MessageHandler {
+  } ignore;
+  rl::decodePacket(packet, ignore);
+
+  const auto delivery = (mode & 2) ? rl::Delivery::Unreliable : rl::Delivery::Reliable;
+  if (mode & 1)
+    rl::attackClient(packet, delivery);
+  else
+    rl::attackServer(packet, delivery);
+  return 0;
+}
