@@ -1,0 +1,77 @@
+// The ground under everything: one large solid slab whose top is y = 0, the
+// grass drawn around the city (never under the streets, so no two surfaces
+// share a plane), and low walls around the whole area.
+#include <algorithm>
+
+#include "engine/physics/box_collider.h"
+#include "engine/render/mesh_builder.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/primitives.h"
+#include "game/content/city/city_pieces.h"
+
+namespace rl {
+
+namespace {
+
+struct Area {
+  Vec2 min, max;
+  Vec2 center() const { return (min + max) * 0.5f; }
+  Vec2 size() const { return max - min; }
+};
+
+void addPlane(MeshBuilder& mesh, const Area& a, float y) {
+  if (a.size().x <= 0 || a.size().y <= 0) return;
+  mesh.add(planeData({a.size().x, a.size().y}), 0, {a.center().x, y, a.center().y});
+}
+
+// The four grass pieces around the grid's rectangle.
+MeshPtr grassAround(const CityPlan& plan, float groundSize) {
+  const float g = groundSize / 2;
+  const Vec2 lo = plan.minCorner(), hi = plan.maxCorner();
+  MeshBuilder mesh;
+  addPlane(mesh, {{-g, hi.y}, {g, g}}, 0);
+  addPlane(mesh, {{-g, -g}, {g, lo.y}}, 0);
+  addPlane(mesh, {{-g, lo.y}, {lo.x, hi.y}}, 0);
+  addPlane(mesh, {{hi.x, lo.y}, {g, hi.y}}, 0);
+  return mesh.build("Grass");
+}
+
+// The rectangle holding the grid and the straight, widened by the margin.
+Area playArea(const CityLayout& city, const CityPlan& plan) {
+  Area a{plan.minCorner(), plan.maxCorner()};
+  const Vec2 ends[] = {city.straight.start, straightEnd(city.straight)};
+  for (Vec2 p : ends) {
+    a.min = {std::min(a.min.x, p.x - city.straight.width), std::min(a.min.y, p.y - city.straight.width)};
+    a.max = {std::max(a.max.x, p.x + city.straight.width), std::max(a.max.y, p.y + city.straight.width)};
+  }
+  const float limit = city.groundSize / 2 - 1;  // the walls stand on the ground
+  a.min = {std::max(a.min.x - city.borderMargin, -limit), std::max(a.min.y - city.borderMargin, -limit)};
+  a.max = {std::min(a.max.x + city.borderMargin, limit), std::min(a.max.y + city.borderMargin, limit)};
+  return a;
+}
+
+void buildBorder(CityKit& kit, const CityLayout& city, const CityPlan& plan) {
+  Transform& walls = kit.group("Border");
+  const Area a = playArea(city, plan);
+  const float h = city.borderHeight, t = 1;
+  const Vec2 c = a.center(), s = a.size();
+  kit.solidBox("Wall N", walls, {s.x + t, h, t}, {c.x, h / 2, a.max.y}, city.wallColor);
+  kit.solidBox("Wall S", walls, {s.x + t, h, t}, {c.x, h / 2, a.min.y}, city.wallColor);
+  kit.solidBox("Wall W", walls, {t, h, s.y + t}, {a.min.x, h / 2, c.y}, city.wallColor);
+  kit.solidBox("Wall E", walls, {t, h, s.y + t}, {a.max.x, h / 2, c.y}, city.wallColor);
+}
+
+}  // namespace
+
+void buildGround(CityKit& kit, const CityLayout& city, const CityPlan& plan) {
+  GameObject& ground = kit.game().create("Ground", &kit.group("Terrain"));
+  ground.setTag("Ground");
+  auto& solid = ground.addComponent<BoxCollider>();
+  solid.setSize({city.groundSize, 2, city.groundSize});
+  solid.setCenter({0, -1, 0});
+  ground.addComponent<MeshRenderer>(grassAround(plan, city.groundSize),
+                                    std::vector<MaterialPtr>{kit.material(city.grassColor)});
+  buildBorder(kit, city, plan);
+}
+
+}  // namespace rl
