@@ -1,0 +1,18 @@
+#pragma once
+// What the bike controller needs of the play scene's chat console: a place to
+// append one chat line. The session's console component derives from this,
+// so the bike library does not depend on the session library; a scene without
+// a console simply shows no chat lines.
+#include <string>
+
+#include "engine/net/network_behaviour.h"
+
+namespace rl {
+
+class ChatConsole : public NetworkBehaviour {
+ public:
+  /// Adds one line with the given text below the lines already shown.
+  virtual void MessageAppend(std::string text) = 0;
+};
+
+}  // namespace rl
