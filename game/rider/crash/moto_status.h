@@ -99,9 +99,23 @@ class MotoStatus : public NetworkBehaviour {
   void runPendingTransition();
   void measureWheelieAngle();
   void detectCrash();
+  /// The owner's verdict: the rider leaves the bike (the sequences follow next frame).
   void throwRider();
+
   void crashSequence();
   void recoverySequence();
+  void switchBikeOff();
+  void switchBikeOn();
+  void setWheelCollidersEnabled(bool enabled);
+  void setCenterOfMassToBodyBox();
+  void restoreCenterOfMass();
+  void throwRagdoll();
+  void throwBag();
+  void returnBag();
+  bool carriesBag() const;
+
+  void spawnNetworkedRagdoll(Vec3 position, Quat rotation);
+  void despawnRagdollsOf(RpcContext caller, int32_t clientID);
 };
 
 }  // namespace rl

@@ -1,0 +1,20 @@
+#include "game/economy/delivery_controller.h"
+
+#include "engine/core/game.h"
+
+namespace rl {
+
+DeliveryController::DeliveryController() {
+  isOnDelivery.onValueChanged.connect([this](bool last, bool current) { OnDeliveryValueChanged(last, current); });
+}
+
+void DeliveryController::OnDeliveryValueChanged(bool /*last*/, bool current) {
+  if (GameObject* model = bag.get()) model->setActive(current);
+}
+
+void DeliveryController::start() {
+  // A copy that joins late shows the state it found.
+  OnDeliveryValueChanged(false, isOnDelivery.value());
+}
+
+}  // namespace rl
