@@ -1,0 +1,30 @@
+#pragma once
+// What one run of the game executable was asked to do.
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace rl {
+
+struct AppOptions {
+  /// No window even when a display is there.
+  bool headless = false;
+  /// Start at the loading scene (then the menu) instead of riding at once.
+  bool menu = false;
+  std::optional<std::filesystem::path> prefsPath;
+  /// With `frames`: render that many frames in a window and write the last as a PNG.
+  std::string screenshot;
+  int frames = 0;
+  /// A scripted ride: its script, and where the telemetry goes.
+  std::filesystem::path ride, telemetry;
+  int bots = 0;
+  /// Length of a headless run in seconds (0: its default).
+  double seconds = 0;
+  /// Bike to ride, stored as the chosen bike before the play scene starts.
+  std::optional<int> bike;
+
+  /// A run that is a ride without a window by nature.
+  bool scriptedRide() const { return !ride.empty() || bots > 0; }
+};
+
+}  // namespace rl

@@ -1,0 +1,78 @@
+// The game executable: a window on the play scene by default, a headless
+// ride without a display or on request, and the `prefs` tool.
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "apps/rodalivre/app_options.h"
+#include "apps/rodalivre/game_setup.h"
+#include "apps/rodalivre/headless_play.h"
+#include "engine/prefs/prefs_cli.h"
+#include "engine/window/run_loop.h"
+#include "engine/window/window.h"
+#include "game/content/scenes/scene_indices.h"
+
+namespace {
+
+using rl::AppOptions;
+
+void describeOptions(CLI::App& app, AppOptions& o) {
+  app.add_flag("--headless", o.headless, "Run without a window: a short ride, then a summary");
+  app.add_flag("--menu", o.menu, "Start at the loading screen and the menu instead of riding at once");
+  app.add_option("--prefs", o.prefsPath, "Preference file to use instead of the usual one");
+  auto* shot = app.add_option("--screenshot", o.screenshot, "Write the last rendered frame to this PNG");
+  auto* frames = app.add_option("--frames", o.frames, "Render this many frames, then quit")->check(CLI::PositiveNumber);
+  shot->needs(frames);
+  app.add_option("--ride", o.ride, "Ride script (JSON) to play headless")->check(CLI::ExistingFile);
+  app.add_option("--telemetry", o.telemetry, "Where a ride writes its telemetry (JSON lines)");
+  app.add_option("--bots", o.bots, "Bots that ride alongside, headless")->check(CLI::NonNegativeNumber);
+  app.add_option("--seconds", o.seconds, "Length of a headless run")->check(CLI::PositiveNumber);
+  app.add_option("--bike", o.bike, "Bike id to ride (stored as the chosen bike)")->check(CLI::NonNegativeNumber);
+}
+
+// `prefs` takes its own words; they are handed over untouched, with a
+// `--prefs PATH` given before the subcommand carried along.
+std::vector<std::string> prefsCommandWords(const CLI::App& prefs, const AppOptions& o) {
+  std::vector<std::string> words{"prefs"};
+  for (const std::string& w : prefs.remaining()) words.push_back(w);
+  if (o.prefsPath) {
+    words.push_back("--prefs");
+    words.push_back(o.prefsPath->string());
+  }
+  return words;
+}
+
+int runWithWindow(rl::Game& game, const AppOptions& o) {
+  if (o.menu) game.scenes().load(rl::kLoadingScene);
+  else rl::startSoloRide(game, o);
+  rl::RunOptions run;
+  run.frames = o.frames;
+  run.screenshotPath = o.screenshot;
+  return rl::runWindowed(game, run);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"Roda Livre: ride a motorcycle through the city"};
+  AppOptions options;
+  describeOptions(app, options);
+  CLI::App* prefs = app.add_subcommand("prefs", "See or change stored preferences: list | get KEY | set KEY --int|--float|--text VALUE");
+  prefs->allow_extras();
+  prefs->prefix_command();
+  CLI11_PARSE(app, argc, argv);
+
+  if (prefs->parsed()) return rl::runPrefsCommand(prefsCommandWords(*prefs, options), std::cout, std::cerr);
+
+  const bool displayMissing = !options.headless && !rl::displayAvailable();
+  if (displayMissing && options.screenshot.empty())
+    std::cout << "No display found: running headless with a bot ride instead of opening a window\n";
+  const bool headless = options.headless || options.scriptedRide() || (displayMissing && options.screenshot.empty());
+  if (displayMissing && options.bots == 0 && options.ride.empty()) options.bots = 1;
+
+  auto game = rl::makeGame(options, headless);
+  if (headless) return rl::playHeadless(*game, options, std::cout);
+  return runWithWindow(*game, options);
+}

@@ -1,0 +1,18 @@
+#include "game/content/scenes/game_content.h"
+
+#include "game/content/scenes/game_systems.h"
+#include "game/content/scenes/play_scene_parts.h"
+#include "game/content/scenes/scene_builders.h"
+#include "game/content/scenes/scene_indices.h"
+
+namespace rl {
+
+void registerGameContent(Game& game) {
+  installGameSystems(game);
+  registerSubsystemContent(game);
+  game.scenes().add(kLoadingScene, "Loading", buildLoadingScene);
+  game.scenes().add(kMenuScene, "Menu", buildMenuScene);
+  game.scenes().add(kPlayScene, "CenaPlay", buildPlayScene);
+}
+
+}  // namespace rl

@@ -1,0 +1,90 @@
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/net/network_manager.h"
+#include "engine/net/udp_transport.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/render_settings.h"
+#include "engine/ui/image.h"
+#include "engine/ui/ui_builder.h"
+#include "game/content/city/city_builder.h"
+#include "game/content/scenes/play_scene_parts.h"
+#include "game/content/scenes/scene_builders.h"
+#include "game/session/nexo_relay.h"
+#include "game/session/player_spawner.h"
+
+namespace rl {
+
+namespace {
+
+// A clear late-afternoon sky over a warm city; the fog matches the horizon so
+// the far ends of the long straight fade instead of stopping.
+void setTheLook(Game& game) {
+  RenderSettings& look = game.context().get<RenderSettings>();
+  look.skyTop = {0.22f, 0.45f, 0.82f};
+  look.skyHorizon = {0.78f, 0.85f, 0.92f};
+  look.skyBelowHorizon = {0.45f, 0.47f, 0.48f};
+  look.ambientSky = {0.46f, 0.50f, 0.58f};
+  look.ambientGround = {0.26f, 0.24f, 0.20f};
+  look.fog = true;
+  look.fogColor = look.skyHorizon;
+  look.fogStart = 180;
+  look.fogEnd = 950;
+}
+
+// The sun: high enough that streets between tall blocks are not all in shade,
+// low enough that buildings throw readable shadows.
+Light& addSun(Game& game) {
+  GameObject& sun = game.create("Directional Light");
+  sun.transform().setRotation(Quat::fromEuler(48, -35, 0));
+  Light& light = sun.addComponent<Light>();
+  light.setColor({1.0f, 0.95f, 0.86f});
+  light.setIntensity(1.1f);
+  light.setShadows(LightShadows::Soft);
+  light.setShadowStrength(0.75f);
+  return light;
+}
+
+// Full-screen overlay shown while a session is being set up; solo play starts
+// at once, so it begins hidden.
+GameObject& addLoadingOverlay(Game& game) {
+  Canvas& canvas = createCanvas(game, "LoadingScreen");
+  canvas.sortingOrder = 100;
+  canvas.gameObject().setTag(kLoadingScreenTag);
+  auto& backdrop = createWidget<Image>(game, "Fundo", canvas.transform(), {0.5f, 0.5f}, {0, 0}, {4000, 4000});
+  backdrop.color = {0.08f, 0.09f, 0.12f, 0.95f};
+  auto& label = createWidget<Text>(game, "Carregando", canvas.transform(), {0.5f, 0.5f}, {0, 0}, {900, 80});
+  label.text = "Carregando...";
+  label.fontSize = 48;
+  canvas.gameObject().setActive(false);
+  return canvas.gameObject();
+}
+
+// The object the session lives on. NexoRelay comes first so that, when the
+// scene is left, it lets go of the manager's notifications before the
+// manager shuts the session down.
+void addSession(Game& game, GameObject& loadingScreen) {
+  GameObject& holder = game.create("MultiplayerObj");
+  holder.setTag(kMultiplayerObjTag);
+  NexoRelay& relay = holder.addComponent<NexoRelay>();
+  relay.loadingScreen = &loadingScreen;
+  NetworkManager& net = holder.addComponent<NetworkManager>();
+  net.setTransport(std::make_unique<UdpTransport>());
+  registerPlayerSpawner(game, net, playableBikeTemplates());
+}
+
+}  // namespace
+
+void buildPlayScene(Game& game) {
+  setTheLook(game);
+  buildCity(game, loadCityLayout(cityLayoutPath(), game.log()));
+  addSun(game);
+  GameObject& loadingScreen = addLoadingOverlay(game);
+  addSession(game, loadingScreen);
+  addPlayScreen(game);
+  addPlayCamera(game);
+}
+
+}  // namespace rl

@@ -1,0 +1,20 @@
+#pragma once
+// The pieces of the game that other subsystems build, gathered in one place
+// so the scenes read the same whichever of them this build has.
+#include <string>
+#include <vector>
+
+#include "engine/core/game.h"
+
+namespace rl {
+
+/// Registers the templates and bike fittings of the bike, rider, ragdoll and camera subsystems.
+void registerSubsystemContent(Game& game);
+/// The bike templates in the selection screen's order: bike id n is entry n.
+std::vector<std::string> playableBikeTemplates();
+/// The on-screen controls, with the respawn button.
+void addPlayScreen(Game& game);
+/// The main camera of the play scene.
+void addPlayCamera(Game& game);
+
+}  // namespace rl

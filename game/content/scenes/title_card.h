@@ -1,0 +1,14 @@
+#pragma once
+// The plain screen the loading and menu scenes share: a camera looking at an
+// empty sky, a dark backdrop, the game's name and a line under it.
+#include <string>
+
+#include "engine/core/game.h"
+#include "engine/ui/canvas.h"
+
+namespace rl {
+
+/// Returns the card's canvas, to which a scene adds its own widgets.
+Canvas& buildTitleCard(Game& game, std::string subtitle);
+
+}  // namespace rl

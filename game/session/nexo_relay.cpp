@@ -1,0 +1,63 @@
+#include "game/session/nexo_relay.h"
+
+#include "engine/core/game.h"
+#include "engine/net/network_manager.h"
+#include "engine/net/udp_transport.h"
+#include "game/menus/game_prefs.h"
+#include "game/menus/preference_keys.h"
+
+namespace rl {
+
+void NexoRelay::start() {
+  PreferenceStore& prefs = prefsOf(game());
+  mode = read(prefs, kMode);
+  switch (mode) {
+    case kModeSolo:
+      CreateServerLocal();
+      break;
+    case kModeRelayHost:
+    case kModeRelayClient:
+      game().log().error("Relay sessions need the online services; mode {} starts no session", mode);
+      break;
+    default:
+      break;  // an unknown mode leaves the scene without a session
+  }
+}
+
+void NexoRelay::onDestroy() {
+  forgetStopHandlers();
+  if (NetworkManager* net = NetworkManager::instance(game())) net->shutdown();
+}
+
+NetworkManager* NexoRelay::sessionManager() {
+  GameObject* holder = game().findWithTag(kMultiplayerObjTag);
+  return holder ? holder->getComponent<NetworkManager>() : nullptr;
+}
+
+void NexoRelay::CreateServerLocal() {
+  NetworkManager* net = sessionManager();
+  if (!net) {
+    game().log().error("No object tagged \"{}\" with a NetworkManager: solo play cannot start", kMultiplayerObjTag);
+    return;
+  }
+  if (auto* udp = dynamic_cast<UdpTransport*>(net->transport())) udp->setConnectionData(kSoloAddress, kSoloPort);
+  net->startHost();
+  returnToMenuWhenTheSessionStops(*net);
+}
+
+void NexoRelay::returnToMenuWhenTheSessionStops(NetworkManager& net) {
+  Game& g = game();
+  handlersOn_ = &net;
+  serverStopped_ = net.onServerStopped.connect([&g](bool) { g.scenes().load(kMenuSceneIndex); });
+  clientStopped_ = net.onClientStopped.connect([&g](bool) { g.scenes().load(kMenuSceneIndex); });
+}
+
+void NexoRelay::forgetStopHandlers() {
+  if (NetworkManager* net = handlersOn_.get()) {
+    net->onServerStopped.disconnect(serverStopped_);
+    net->onClientStopped.disconnect(clientStopped_);
+  }
+  handlersOn_.reset();
+}
+
+}  // namespace rl

@@ -1,0 +1,63 @@
+#pragma once
+// The session component of the play scene. On its first frame it reads the
+// session mode the menu stored and starts the networking layer accordingly.
+//
+// Solo play (mode 2) hosts a local session on the loopback address: the
+// transport of the object tagged "MultiplayerObj" is pointed at 127.0.0.1,
+// port 27015, the manager starts as host, and the end of the session, server
+// or client side, returns to the menu scene. Relay sessions (modes 0 and 1)
+// need the online services, which this build does not reach yet: those modes
+// log one line and start nothing, like any unknown mode.
+#include <cstdint>
+#include <string>
+
+#include "engine/core/behaviour.h"
+#include "engine/core/ref.h"
+#include "engine/net/network_behaviour.h"
+#include "engine/net/signal.h"
+
+namespace rl {
+
+class NetworkManager;
+
+/// Tag of the object that carries the NetworkManager and its transport.
+inline constexpr const char* kMultiplayerObjTag = "MultiplayerObj";
+/// Tag of the play scene's full-screen loading overlay.
+inline constexpr const char* kLoadingScreenTag = "LoadingScreen";
+/// Where solo play listens.
+inline constexpr const char* kSoloAddress = "127.0.0.1";
+inline constexpr uint16_t kSoloPort = 27015;
+/// The scene every end of a session returns to.
+inline constexpr int kMenuSceneIndex = 1;
+
+class NexoRelay : public NetworkBehaviour {
+ public:
+  /// Full-screen loading overlay of the play scene.
+  Ref<GameObject> loadingScreen;
+  /// Declared with the scene; nothing uses it.
+  Ref<GameObject> controlsScreen;
+  /// Session mode read on the first frame; -1 until then.
+  int32_t mode = -1;
+  /// True while the application does not have focus.
+  bool isInBackground = false;
+
+  void start() override;
+  void onApplicationFocus(bool focused) override { isInBackground = !focused; }
+  /// Leaving the play scene ends the session; its stop is not a reason to
+  /// load the menu again, so the handlers go first.
+  void onDestroy() override;
+
+  /// Synchronous local-host start of solo play.
+  void CreateServerLocal();
+
+ private:
+  NetworkManager* sessionManager();
+  void returnToMenuWhenTheSessionStops(NetworkManager& net);
+  void forgetStopHandlers();
+
+  Ref<NetworkManager> handlersOn_;
+  Signal<bool>::Id serverStopped_ = 0;
+  Signal<bool>::Id clientStopped_ = 0;
+};
+
+}  // namespace rl
