@@ -1,0 +1,127 @@
+// Player spawning: each player's own spawner asks the server for the bike
+// chosen in its menu; the server builds exactly what it is asked for, and only
+// for the player who asks.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+#include "tests/session/session_peer.h"
+
+namespace rl::test {
+namespace {
+
+const std::vector<SpawnPointAt> kThreePoints{{{-50, 0.5f, 0}, 0}, {{0, 0.5f, 0}, 90}, {{50, 0.5f, 0}, 180}};
+
+/// A host in solo mode and a client that joins it, each with its own bike choice.
+struct HostAndClient {
+  HostAndClient(Medium medium, int hostBike, int clientBike)
+      : medium_(medium), host("host", medium, kThreePoints, 1), client("client", medium, kThreePoints, 2) {
+    host.enterPlayScene(kModeSolo, hostBike);
+    client.enterPlayScene(/*a mode that starts nothing*/ 9, clientBike);
+    EXPECT_TRUE(client.net().startClient());
+    EXPECT_TRUE(settleUntil([&] { return host.bikes().size() == 2 && client.bikes().size() == 2; }))
+        << "both bikes exist on both peers";
+  }
+  bool settleUntil(const std::function<bool()>& done) { return runUntil({&host, &client}, hub(), done); }
+  /// Frames enough for a call to reach the server and its answer to come back.
+  void settle(int frames = 30) {
+    runUntil({&host, &client}, hub(), [] { return false; }, frames);
+  }
+  InMemoryHub* hub() { return medium_.hub; }
+
+  static NetworkObject* ownedBy(const SessionPeer& peer, ClientId owner) {
+    for (NetworkObject* b : peer.bikes())
+      if (b->ownerClientId() == owner) return b;
+    return nullptr;
+  }
+
+  Medium medium_;
+  SessionPeer host, client;
+};
+
+TEST(PlayerSpawner, AClientOverUdpLoopbackGetsItsOwnChosenBike) {
+  HostAndClient s(Medium{nullptr, kSoloPort}, /*hostBike=*/0, /*clientBike=*/2);
+  const ClientId clientId = s.client.net().localClientId();
+  ASSERT_NE(clientId, 0u);
+
+  NetworkObject* onHost = HostAndClient::ownedBy(s.host, clientId);
+  NetworkObject* onClient = HostAndClient::ownedBy(s.client, clientId);
+  ASSERT_NE(onHost, nullptr);
+  ASSERT_NE(onClient, nullptr);
+  EXPECT_EQ(onHost->templateId(), "bikeC") << "template 2 of the server's list, whatever the host rides";
+  EXPECT_TRUE(onClient->isOwner());
+  EXPECT_FALSE(onHost->isOwner());
+  EXPECT_EQ(HostAndClient::ownedBy(s.host, 0)->templateId(), "bikeA");
+  EXPECT_FALSE(HostAndClient::ownedBy(s.client, 0)->isOwner());
+
+  // The bike stands on one of the spawn points.
+  const Vec3 p = onHost->transform().position();
+  EXPECT_TRUE(std::any_of(kThreePoints.begin(), kThreePoints.end(),
+                          [&](const SpawnPointAt& at) { return distance(at.position, p) < 1e-3f; }));
+}
+
+// Calls that must spawn nothing, made from the client's own spawner.
+struct RefusedCall {
+  const char* why;
+  bool otherPlayer;  // playerId names the host instead of the caller
+  int32_t motoID;
+  int32_t spawner;
+};
+
+void PrintTo(const RefusedCall& call, std::ostream* os) { *os << call.why; }
+
+class RefusedSpawns : public testing::TestWithParam<RefusedCall> {};
+
+TEST_P(RefusedSpawns, SpawnNothing) {
+  InMemoryHub hub;
+  HostAndClient s(Medium{&hub}, 0, 1);
+  const RefusedCall call = GetParam();
+  const ClientId self = s.client.net().localClientId();
+
+  s.client.ownSpawner()->SpawnPlayerServerRpc(call.otherPlayer ? 0 : self, call.motoID, call.spawner);
+  s.settle();
+  EXPECT_EQ(s.host.bikes().size(), 2u) << call.why;
+  EXPECT_EQ(s.client.bikes().size(), 2u) << call.why;
+}
+
+INSTANTIATE_TEST_SUITE_P(PlayerSpawner, RefusedSpawns,
+                         testing::Values(RefusedCall{"AnotherClientsPlayerId", true, 0, 0},
+                                         RefusedCall{"NegativeBikeId", false, -1, 0},
+                                         RefusedCall{"BikeIdPastTheTemplates", false, 3, 0},
+                                         RefusedCall{"NegativeSpawnPoint", false, 0, -1},
+                                         RefusedCall{"SpawnPointPastTheList", false, 0, 3}),
+                         [](const auto& info) { return std::string(info.param.why); });
+
+TEST(PlayerSpawner, AnotherPlayersIdIsRefusedWithALogLine) {
+  InMemoryHub hub;
+  HostAndClient s(Medium{&hub}, 0, 1);
+  s.client.ownSpawner()->SpawnPlayerServerRpc(0, 1, 1);
+  s.settleUntil([&] { return !s.host.errors().empty(); });
+  ASSERT_EQ(s.host.errors().size(), 1u);
+  EXPECT_NE(s.host.errors()[0].find("refused"), std::string::npos) << s.host.errors()[0];
+}
+
+TEST(PlayerSpawner, AValidSecondCallSpawnsOneMoreBike) {
+  InMemoryHub hub;
+  HostAndClient s(Medium{&hub}, 0, 1);
+  s.client.ownSpawner()->SpawnPlayerServerRpc(s.client.net().localClientId(), 2, 0);
+  EXPECT_TRUE(s.settleUntil([&] { return s.host.bikes().size() == 3 && s.client.bikes().size() == 3; }));
+}
+
+TEST(PlayerSpawner, ThreeSpawnPointsAreChosenAboutEquallyOften) {
+  std::map<float, int> hits;  // by the x of the spawn point
+  constexpr int kRuns = 90;
+  for (int seed = 1; seed <= kRuns; ++seed) {
+    InMemoryHub hub;
+    SessionPeer host("host", Medium{&hub}, kThreePoints, seed);
+    host.enterPlayScene(kModeSolo);
+    ASSERT_TRUE(runUntil({&host}, &hub, [&] { return host.bikes().size() == 1; }));
+    ++hits[host.bikes()[0]->transform().position().x];
+  }
+  ASSERT_EQ(hits.size(), 3u);
+  for (auto& [x, n] : hits) EXPECT_GT(n, kRuns / 3 / 2) << "spawn point at x=" << x;
+}
+
+}  // namespace
+}  // namespace rl::test

@@ -1,0 +1,131 @@
+// Solo play: the session component hosts on the loopback address, the host's
+// own spawner asks for the chosen bike, and every end of the session goes back
+// to the menu.
+#include <gtest/gtest.h>
+
+#include "tests/session/session_peer.h"
+
+namespace rl::test {
+namespace {
+
+const std::vector<SpawnPointAt> kOnePoint{{{12, 0.5f, -40}, 90}};
+
+TEST(SoloStart, ListensOnTheLoopbackPortAndSpawnsTheChosenBikeAtTheSpawnPoint) {
+  SessionPeer host("host", Medium{}, kOnePoint);
+  host.enterPlayScene(kModeSolo, /*bike=*/1);
+
+  ASSERT_TRUE(host.net().isHost());
+  auto* udp = dynamic_cast<UdpTransport*>(host.net().transport());
+  ASSERT_NE(udp, nullptr);
+  EXPECT_EQ(udp->settings().address, "127.0.0.1");
+  EXPECT_EQ(udp->settings().port, 27015);
+
+  // Something really listens there: a bare transport can connect.
+  UdpTransport probe(udp->settings());
+  ASSERT_TRUE(probe.connect());
+  bool connected = false;
+  ASSERT_TRUE(runUntil({&host}, nullptr, [&] {
+    TransportEvent e;
+    while (probe.poll(e)) connected |= e.kind == TransportEvent::Kind::Connected;
+    probe.flush();
+    return connected;
+  }));
+  probe.close();
+
+  ASSERT_TRUE(runUntil({&host}, nullptr, [&] { return host.bikes().size() == 1; }));
+  NetworkObject& bike = *host.bikes()[0];
+  EXPECT_EQ(bike.templateId(), "bikeB");
+  EXPECT_EQ(bike.ownerClientId(), 0u);
+  EXPECT_TRUE(bike.isOwner());
+  EXPECT_FALSE(bike.destroyWithScene());
+  const Transform& at = bike.transform();
+  EXPECT_NEAR(at.position().x, 12, 1e-4);
+  EXPECT_NEAR(at.position().z, -40, 1e-4);
+  EXPECT_NEAR(at.eulerAngles().y, 90, 1e-3);
+  EXPECT_EQ(PlayerSpawner::spawners(*host.game).size(), 1u);
+}
+
+TEST(SoloStart, WithoutSpawnPointsNoBikeIsSpawned) {
+  SessionPeer host("host", Medium{}, {});
+  host.enterPlayScene(kModeSolo);
+  host.game->runFor(0.5f);
+  EXPECT_TRUE(host.net().isHost());
+  EXPECT_TRUE(host.bikes().empty());
+}
+
+// Modes the session component does not start: nothing runs, no bike appears.
+class UnstartedModes : public testing::TestWithParam<int> {};
+
+TEST_P(UnstartedModes, LeaveThePlaySceneWithoutASession) {
+  InMemoryHub hub;
+  SessionPeer peer("peer", Medium{&hub}, kOnePoint);
+  peer.enterPlayScene(GetParam());
+  peer.game->runFor(0.5f);
+  EXPECT_FALSE(peer.net().isRunning());
+  EXPECT_TRUE(peer.bikes().empty());
+  EXPECT_EQ(peer.game->findWithTag(kMultiplayerObjTag)->getComponent<NexoRelay>()->mode, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(SoloStart, UnstartedModes, testing::Values(3, -1, 100, kModeRelayHost, kModeRelayClient));
+
+TEST(SoloStart, ModeIsMinusOneUntilTheFirstFrame) {
+  InMemoryHub hub;
+  SessionPeer peer("peer", Medium{&hub}, kOnePoint);
+  write(prefsOf(*peer.game), kMode, kModeSolo);
+  peer.game->scenes().load(2);
+  peer.frame();  // built, not yet started
+  EXPECT_EQ(peer.game->findWithTag(kMultiplayerObjTag)->getComponent<NexoRelay>()->mode, -1);
+  peer.frame();
+  EXPECT_EQ(peer.game->findWithTag(kMultiplayerObjTag)->getComponent<NexoRelay>()->mode, kModeSolo);
+}
+
+TEST(SoloStart, TheSessionStoppingLoadsTheMenu) {
+  InMemoryHub hub;
+  SessionPeer host("host", Medium{&hub}, kOnePoint);
+  host.enterPlayScene(kModeSolo);
+  ASSERT_TRUE(runUntil({&host}, &hub, [&] { return host.bikes().size() == 1; }));
+
+  host.net().shutdown();  // raises client stopped, then server stopped
+  host.frame();
+  EXPECT_EQ(host.game->scenes().current(), 1);
+  EXPECT_EQ(host.menuLoads, 1);
+  host.game->runFor(0.5f);
+  EXPECT_EQ(host.menuLoads, 1) << "the menu is loaded once, not again when the scene's manager goes";
+}
+
+TEST(SoloStart, LeavingThePlaySceneEndsTheSessionAndLoadsOnlyWhatWasAskedFor) {
+  InMemoryHub hub;
+  SessionPeer host("host", Medium{&hub}, kOnePoint);
+  host.enterPlayScene(kModeSolo);
+  ASSERT_TRUE(runUntil({&host}, &hub, [&] { return host.bikes().size() == 1; }));
+  Ref<GameObject> bike = &host.bikes()[0]->gameObject();
+
+  host.game->scenes().load(1);
+  host.game->runFor(0.2f);
+  EXPECT_EQ(host.menuLoads, 1);
+  EXPECT_EQ(NetworkManager::instance(*host.game), nullptr);
+  EXPECT_FALSE(bike) << "the bike belongs to the session and goes with it";
+}
+
+TEST(SoloStart, TheClientStoppingAloneAlsoLoadsTheMenu) {
+  InMemoryHub hub;
+  SessionPeer host("host", Medium{&hub}, kOnePoint);
+  SessionPeer client("client", Medium{&hub}, kOnePoint);
+  host.enterPlayScene(kModeSolo);
+  client.enterPlayScene(kModeSolo + 1000);  // builds the scene, starts nothing
+  NexoRelay& relay = *client.game->findWithTag(kMultiplayerObjTag)->getComponent<NexoRelay>();
+  // The hub's "host" address is taken, so this start cannot listen; its
+  // handlers stay, on a peer that then joins as a plain client.
+  relay.CreateServerLocal();
+  ASSERT_FALSE(client.net().isRunning());
+  ASSERT_TRUE(client.net().startClient());
+  ASSERT_TRUE(runUntil({&host, &client}, &hub, [&] { return client.net().isConnectedClient(); }));
+  const int before = client.menuLoads;
+
+  host.net().shutdown();  // the client loses its server: client stopped only
+  ASSERT_TRUE(runUntil({&host, &client}, &hub, [&] { return client.menuLoads > before; }));
+  EXPECT_EQ(client.game->scenes().current(), 1);
+}
+
+}  // namespace
+}  // namespace rl::test
