@@ -4,6 +4,7 @@
 #include "engine/physics/box_collider.h"
 #include "game/content/bikes/bike_fittings.h"
 #include "game/content/ragdoll/ragdoll_template.h"
+#include "game/ride/telemetry_fields.h"
 #include "game/rider/crash/moto_status.h"
 #include "game/rider/crash/remove_components.h"
 
@@ -33,7 +34,8 @@ void fitCrashStatus(Game& game, GameObject& bike, const nlohmann::json& bikeData
   auto& status = bike.addComponent<MotoStatus>();
   status.impactThreshold = crash.value("impactThreshold", status.impactThreshold);
   status.angularThreshold = crash.value("angularThreshold", status.angularThreshold);
-  status.safeTime = crash.value("safeTime", status.safeTime);
+  // A bike settles on its wheels when it appears; no crash is read from that.
+  status.safeTime = crash.value("safeTime", 2.f);
   status.AngleLimit = crash.value("AngleLimit", status.AngleLimit);
   status.bagPrefab = crash.value("bagPrefab", status.bagPrefab);
   status.ragdollPrefab = kRagdollTemplateId;
@@ -42,11 +44,20 @@ void fitCrashStatus(Game& game, GameObject& bike, const nlohmann::json& bikeData
   bike.addComponent<RemoveComponents>();
 }
 
+void writeCrashTelemetry(GameObject& bike, nlohmann::json& line) {
+  const MotoStatus* status = bike.getComponentInChildren<MotoStatus>(true);
+  if (!status) return;
+  line["dislodged"] = status->dislodged.value();
+  line["safeTime"] = status->safeTime;
+  line["wheelieAngle"] = status->wheelieAngle;
+}
+
 }  // namespace
 
 void registerRagdollContent(Game& game) {
   game.templates().add(kRagdollTemplateId, [](Game& g) -> GameObject& { return buildRagdoll(g); });
   game.context().get<BikeFittings>().fittings.push_back(fitCrashStatus);
+  game.context().get<TelemetryFields>().fields.push_back(writeCrashTelemetry);
 }
 
 }  // namespace rl

@@ -5,7 +5,7 @@
 //   "crash": {
 //     "impactThreshold": 9,        m/s of speed change between two frames
 //     "angularThreshold": 600,     degrees per second of turning
-//     "safeTime": 2,               grace seconds after the bike appears
+//     "safeTime": 2,               grace seconds after the bike appears (default 2)
 //     "AngleLimit": 87,            nose-up or nose-down degrees
 //     "bagPrefab": "",             template of the loose delivery bag
 //     "fallenColliders": [ { "center": [x, y, z], "size": [x, y, z] } ]
