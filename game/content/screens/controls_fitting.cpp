@@ -1,0 +1,36 @@
+#include "game/content/screens/controls_fitting.h"
+
+#include "engine/core/game.h"
+#include "game/bike/controls/mobile_controller0.h"
+#include "game/bike/controls/play_screen_controls.h"
+#include "game/bike/controls/speed_readout_link.h"
+#include "game/content/bikes/bike_fittings.h"
+
+namespace rl {
+
+namespace {
+
+struct ControlsFittingRegistered {
+  bool done = false;
+};
+
+void fitControls(Game& game, GameObject& bikeRoot, const nlohmann::json& /*bikeData*/) {
+  MobileController0& controls = bikeRoot.addComponent<MobileController0>();
+  // The screen of the scene the bike is built in; null buttons read as released.
+  const PlayScreenControls& screen = game.context().get<PlayScreenControls>();
+  controls.forward = screen.forward;
+  controls.wheelie = screen.wheelie;
+  controls.wheelie1 = screen.wheelie1;
+  bikeRoot.addComponent<SpeedReadoutLink>();
+}
+
+}  // namespace
+
+void registerControlsFitting(Game& game) {
+  bool& done = game.context().get<ControlsFittingRegistered>().done;
+  if (done) return;
+  done = true;
+  game.context().get<BikeFittings>().fittings.push_back(fitControls);
+}
+
+}  // namespace rl

@@ -1,0 +1,101 @@
+#include "game/content/screens/play_screen.h"
+
+#include "engine/ui/hold_button.h"
+#include "engine/ui/joystick.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_builder.h"
+#include "game/bike/controls/mobile_button_handler.h"
+#include "game/bike/controls/mobile_controller0.h"
+#include "game/bike/controls/play_screen_controls.h"
+#include "game/content/screens/controls_fitting.h"
+
+namespace rl {
+
+namespace {
+
+// Layout in canvas units of a 1280 x 720 reference screen; positions are
+// measured from the anchored corner to the same corner of the widget.
+constexpr Vec2 kBottomLeft{0, 0};
+constexpr Vec2 kBottomRight{1, 0};
+constexpr Vec2 kTopCentre{0.5f, 1};
+constexpr float kLabelSize = 30;
+
+struct ButtonLayout {
+  const char* name;
+  const char* label;
+  const char* tag;  // nullptr: untagged
+  int direction;
+  ControlBinding binding;
+  Vec2 anchor;
+  Vec2 position;
+  Vec2 size;
+};
+
+MobileButtonHandler& addButton(Game& game, Transform& screen, const ButtonLayout& b) {
+  HoldButton& widget = createWidget<HoldButton>(game, b.name, screen, b.anchor, b.position, b.size);
+  if (b.tag) widget.gameObject().setTag(b.tag);
+  addLabel(widget, b.label, kLabelSize);
+  MobileButtonHandler& handler = widget.gameObject().addComponent<MobileButtonHandler>();
+  handler.direction = b.direction;
+  handler.buttonPress = b.binding;
+  return handler;
+}
+
+// Used over the left of the screen, below the speed readout; it appears where
+// the thumb lands. Made before the buttons so that they lie over it while both
+// are shown.
+void addJoystick(Game& game, Transform& screen) {
+  Joystick& stick = createWidget<Joystick>(game, "Joystick", screen, kBottomLeft, {}, {});
+  RectTransform& area = stick.rectTransform();
+  area.anchorMin = {0, 0};
+  area.anchorMax = {0.45f, 0.8f};
+  area.pivot = {0, 0};
+  area.sizeDelta = {0, 0};
+  stick.radius = 90;
+  stick.deadZone = 0.05f;
+}
+
+void addSpeedReadout(Game& game, Transform& screen, PlayScreenControls& controls) {
+  Text& speed = createWidget<Text>(game, "Velocidade", screen, kTopCentre, {0, -16}, {260, 84});
+  speed.text = "0";
+  speed.fontSize = 72;
+  Text& unit = createWidget<Text>(game, "Unidade", screen, kTopCentre, {0, -100}, {200, 36});
+  unit.text = "km/h";
+  unit.fontSize = 28;
+  controls.painel = speed;
+}
+
+}  // namespace
+
+GameObject& buildPlayScreen(Game& game) {
+  Canvas& canvas = createCanvas(game, "Controles");
+  Transform& screen = canvas.transform();
+  addJoystick(game, screen);
+
+  const ButtonLayout left{"Esquerda", "Esquerda", MobileController0::kLeftTag, -1, bindings::kSteerLeft,
+                          kBottomLeft, {40, 40}, {170, 170}};
+  const ButtonLayout right{"Direita", "Direita", MobileController0::kRightTag, 1, bindings::kSteerRight,
+                           kBottomLeft, {230, 40}, {170, 170}};
+  const ButtonLayout wheelie{"Grau", "Grau", nullptr, 1, bindings::kWheelie,
+                             kBottomLeft, {135, 230}, {170, 110}};
+  const ButtonLayout throttle{"Acelerar", "Acelerar", nullptr, 1, bindings::kThrottle,
+                              kBottomRight, {-40, 40}, {200, 190}};
+  const ButtonLayout brake{"Freio", "Freio", MobileController0::kBackwardTag, -1, bindings::kBrake,
+                           kBottomRight, {-260, 40}, {170, 150}};
+  const ButtonLayout throttleWheelie{"Acelerar + grau", "Acelerar + grau", nullptr, 1,
+                                     bindings::kThrottleWheelie, kBottomRight, {-40, 250}, {200, 110}};
+
+  PlayScreenControls& controls = game.context().get<PlayScreenControls>();
+  addButton(game, screen, left);
+  addButton(game, screen, right);
+  controls.wheelie = addButton(game, screen, wheelie);
+  controls.forward = addButton(game, screen, throttle);
+  addButton(game, screen, brake);
+  controls.wheelie1 = addButton(game, screen, throttleWheelie);
+  addSpeedReadout(game, screen, controls);
+
+  registerControlsFitting(game);
+  return canvas.gameObject();
+}
+
+}  // namespace rl
