@@ -93,7 +93,7 @@ RigidBody& addBody(GameObject& object, float mass) {
 RigidBody& addWheelBody(GameObject& wheel, RigidBody& holder, const json& wheels,
                         std::shared_ptr<PhysicMaterial> material) {
   RigidBody& body = addBody(wheel, wheels.at("mass").get<float>());
-  body.setCollisionDetection(CollisionDetection::Continuous);
+  if (valueOr(wheels, "continuous", false)) body.setCollisionDetection(CollisionDetection::Continuous);
   body.setAngularDrag(valueOr(wheels, "angularDrag", 0.05f));
   auto& sphere = wheel.addComponent<SphereCollider>();
   sphere.setRadius(wheels.at("radius").get<float>());
