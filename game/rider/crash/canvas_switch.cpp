@@ -1,0 +1,25 @@
+#include "game/rider/crash/canvas_switch.h"
+
+#include "engine/core/game.h"
+#include "game/rider/crash/moto_status.h"
+
+namespace rl {
+
+void CanvasSwitch::start() {
+  if (respawnBtn) respawnBtn->setActive(false);
+}
+
+void CanvasSwitch::update() {
+  if (!mt) findLocalBike();
+  if (mt && respawnBtn) respawnBtn->setActive(mt->dislodged.value());
+}
+
+void CanvasSwitch::findLocalBike() {
+  for (MotoStatus* status : game().findAll<MotoStatus>())
+    if (status->isOwner()) {
+      mt = status;
+      return;
+    }
+}
+
+}  // namespace rl
