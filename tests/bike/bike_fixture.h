@@ -12,6 +12,7 @@
 #include "engine/math/quaternion.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/physics/sphere_collider.h"
 #include "game/bike/moto_controller.h"
 #include "game/bike/moto_suspension_manager.h"
 #include "game/content/bikes/bike_templates.h"

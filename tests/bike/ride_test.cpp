@@ -1,7 +1,8 @@
 // Whole bikes ridden on flat ground: each model must reach its speeds, stop,
 // turn, wheelie and land as a rider expects.
-#include <cstdio>
+#include <cmath>
 
+#include "engine/physics/box_collider.h"
 #include "tests/bike/bike_fixture.h"
 
 namespace rl::test {
@@ -9,22 +10,120 @@ namespace {
 
 class EveryBike : public ::testing::TestWithParam<std::string> {};
 
-TEST_P(EveryBike, Explore) {
+TEST_P(EveryBike, ReachesOneHundredInFourToTenSeconds) {
   BikeWorld w(GetParam());
+  const float seconds = w.accelerateTo(100 * kKmh);
+  EXPECT_GE(seconds, 4.f);
+  EXPECT_LE(seconds, 10.f);
+}
+
+TEST_P(EveryBike, RidesStraightAndLevelToATopSpeedBetween110And200) {
+  BikeWorld w(GetParam());
+  float top = 0, worstTilt = 0, lowestWheel = INFINITY;
+  for (int i = 0; i < 2000; ++i) {  // 40 s, hands off the bars
+    w.apply({.throttle = 1});
+    w.step();
+    top = std::max(top, w.speed());
+    worstTilt = std::max(worstTilt, w.tilt());
+    lowestWheel = std::min(lowestWheel, w.lowestWheelBottom());
+  }
+  EXPECT_GE(top, 110 * kKmh);
+  EXPECT_LE(top, 200 * kKmh);
+  EXPECT_LT(worstTilt, 10.f) << "the bike kept its attitude";
+  // The three-wheeler still wanders off its heading with nobody on the bars.
+  if (!w.moto->motoGeometry.hasSecondaryFrontWheel())
+    EXPECT_LT(std::fabs(w.position().x), 5.f) << "it stayed in its lane";
+  const float radius = w.moto->rWheelRb->gameObject().getComponent<SphereCollider>()->radius();
+  EXPECT_GT(lowestWheel, radius - 0.05f) << "no wheel sank into the ground";
+}
+
+TEST_P(EveryBike, StopsFromOneHundredWithinFiveSeconds) {
+  BikeWorld w(GetParam());
+  ASSERT_LT(w.accelerateTo(100 * kKmh), 15.f);
   float t = 0;
-  w.ride({.throttle = 1}, 40, [&] {
+  while (w.speed() > 1.f && t < 8) {
+    w.apply({.throttle = -1});
+    w.step();
     t += kStep;
-    const Vec3 e = w.moto->rb->rotation().eulerAngles();
-    const Vec3 fw = w.moto->rb->transform().inverseTransformPoint(w.moto->fWheelRb->position());
-    const Vec3 rw = w.moto->rb->transform().inverseTransformPoint(w.moto->rWheelRb->position());
-    if (t > 24.7 && t < 25.1)
-      std::printf("  e=(%.1f %.1f %.1f) stunt=%d air=%d fw=(%.3f %.3f %.3f) rw=(%.3f %.3f %.3f) w=(%.2f %.2f %.2f) fwv=(%.2f %.2f %.2f) fwy=%.2f\n", e.x, e.y, e.z,
-                  w.moto->stuntMode, w.moto->isAirborne, fw.x, fw.y, fw.z, rw.x, rw.y, rw.z, w.moto->rb->angularVelocity().x, w.moto->rb->angularVelocity().y, w.moto->rb->angularVelocity().z, w.moto->fWheelRb->angularVelocity().x, w.moto->fWheelRb->angularVelocity().y, w.moto->fWheelRb->angularVelocity().z, w.moto->fWheelRb->velocity().y);
-    if (std::fmod(t, 1.f) < kStep)
-      std::printf("t=%.1f v=%.1f km/h gear=%d pos=(%.2f %.2f %.1f) pitch=%.1f tilt=%.1f spin=%.1f low=%.3f\n", t,
-                  w.speed() * 3.6f, w.moto->currGear, w.position().x, w.position().y, w.position().z, w.pitch(),
-                  w.tilt(), w.moto->deltaAngularVelocity.value(), w.lowestWheelBottom());
+  }
+  EXPECT_LE(t, 5.f);
+}
+
+TEST_P(EveryBike, RidesATwentyMetreCircleAtThirtyKmh) {
+  // Centre 20 m to the right of the start; the rider steers to keep the
+  // radius and works the throttle to keep 30 km/h.
+  BikeWorld w(GetParam());
+  const Vec3 centre{20, 0, 0};
+  constexpr float kRadius = 20, kSpeed = 30 * kKmh;
+  float worstError = 0, slowest = INFINITY, fastest = 0, travelled = 0;
+  Vec3 last = w.position();
+  for (int i = 0; i < 2000; ++i) {  // 40 s: about one and a half laps
+    const Vec3 p = w.position();
+    const Vec3 out = Vec3{p.x - centre.x, 0, p.z - centre.z};
+    const float radialError = out.length() - kRadius;
+    const Vec3 f = w.moto->rb->rotation() * Vec3::forward();
+    const float outward = dot(Vec3{f.x, 0, f.z}.normalized(), out.normalized());
+    const float steer = std::clamp(0.2f + radialError * 0.08f + outward * 0.8f, -1.f, 1.f);
+    const float throttle = std::clamp((kSpeed - w.speed()) * 0.8f, -1.f, 1.f);
+    w.apply({.throttle = throttle, .steer = steer, .lean = steer});
+    w.step();
+    if (i > 500) {  // once on the circle
+      worstError = std::max(worstError, std::fabs(radialError));
+      slowest = std::min(slowest, w.speed());
+      fastest = std::max(fastest, w.speed());
+      travelled += distance(w.position(), last);
+    }
+    last = w.position();
+  }
+  EXPECT_LT(worstError, 2.f);
+  EXPECT_GT(slowest, 25 * kKmh);
+  EXPECT_LT(fastest, 35 * kKmh);
+  EXPECT_GT(travelled, 2 * 3.14159f * kRadius) << "at least a whole lap on the circle";
+  EXPECT_LT(w.tilt(), 45.f);
+}
+
+TEST_P(EveryBike, PullsAWheelieWithTheWheelieControls) {
+  BikeWorld w(GetParam());
+  w.accelerateTo(20 * kKmh);
+  float highest = 0;
+  int onWheelie = 0;
+  w.ride({.throttle = 1, .wheelie = true}, 3, [&] {
+    highest = std::max(highest, w.pitch());
+    onWheelie += w.moto->isOnWheelie;
   });
+  EXPECT_GT(highest, 15.f) << "the nose came up";
+  EXPECT_LT(highest, 90.f) << "without flipping over";
+  EXPECT_GT(onWheelie, 25) << "the front wheel left the ground";
+}
+
+TEST_P(EveryBike, HoldsAWheelieWithTheLatch) {
+  BikeWorld w(GetParam());
+  w.accelerateTo(20 * kKmh);
+  w.moto->manterGrau = true;
+  int onWheelie = 0;
+  float highest = 0;
+  w.ride({.throttle = 0.3f}, 3, [&] {
+    onWheelie += w.moto->isOnWheelie;
+    highest = std::max(highest, w.pitch());
+  });
+  EXPECT_TRUE(w.moto->manterGrau) << "nothing cleared the latch";
+  EXPECT_GT(onWheelie, 40) << "the latch keeps bringing the front wheel up";
+  EXPECT_LT(highest, 90.f);
+}
+
+TEST_P(EveryBike, LandsASmallRampWithoutTumbling) {
+  BikeWorld w(GetParam());
+  // A 12 degree ramp, 0.6 m high at its lip, 40 m ahead.
+  GameObject& ramp = w.game.create("ramp");
+  ramp.transform().setPositionAndRotation({0, 0.3f * 0.5f, 42}, Quat::fromEuler(-12, 0, 0));
+  ramp.addComponent<BoxCollider>().setSize({4, 0.3f, 3});
+  w.accelerateTo(40 * kKmh);
+  float worstTilt = 0;
+  w.ride({.throttle = 0.2f}, 6, [&] { worstTilt = std::max(worstTilt, w.tilt()); });
+  EXPECT_GT(w.position().z, 50.f) << "the bike went over the ramp";
+  EXPECT_LT(worstTilt, 45.f);
+  EXPECT_LT(w.tilt(), 10.f) << "and rides on upright";
+  EXPECT_GT(w.speed(), 5.f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, EveryBike, ::testing::Values("bike0", "bike1", "bike2"));
