@@ -1,0 +1,126 @@
+// The game's three scenes as registerGameContent puts them together: the
+// loading card hands over to the menu, the menu starts solo play, and the
+// play scene holds the city, its light, the session and the local bike.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/net/network_manager.h"
+#include "engine/net/network_object.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/render_settings.h"
+#include "engine/ui/button.h"
+#include "engine/ui/ui_system.h"
+#include "game/content/scenes/game_content.h"
+#include "game/content/scenes/scene_indices.h"
+#include "game/menus/game_prefs.h"
+#include "game/menus/preference_keys.h"
+#include "game/session/nexo_relay.h"
+#include "game/session/player_spawner.h"
+
+namespace rl {
+namespace {
+
+constexpr float kFrame = 1.f / 60;
+
+struct GameScenes : testing::Test {
+  Game game{GameConfig{.logToFile = false, .name = "scenes"}};
+
+  GameScenes() {
+    game.log().setEcho(false);
+    game.input().setScreenSize({1280, 720});
+    registerGameContent(game);
+  }
+  void load(int scene) {
+    game.scenes().load(scene);
+    game.frame(kFrame);
+  }
+  std::vector<NetworkObject*> ownBikes() {
+    std::vector<NetworkObject*> bikes;
+    if (NetworkManager* net = NetworkManager::instance(game))
+      for (NetworkObject* o : net->spawnedObjects())
+        if (o->isOwner() && !o->gameObject().getComponent<PlayerSpawner>()) bikes.push_back(o);
+    return bikes;
+  }
+};
+
+TEST_F(GameScenes, TheLoadingSceneHandsOverToTheMenuAfterItsDelay) {
+  load(kLoadingScene);
+  EXPECT_EQ(game.scenes().current(), kLoadingScene);
+  game.runFor(1.9f, kFrame);
+  EXPECT_EQ(game.scenes().current(), kLoadingScene) << "still within the two seconds";
+  EXPECT_EQ(game.time().targetFrameRate(), 60);
+  game.runFor(0.2f, kFrame);
+  EXPECT_EQ(game.scenes().current(), kMenuScene);
+}
+
+TEST_F(GameScenes, PressingJogarSozinhoStoresSoloModeAndOpensThePlayScene) {
+  write(prefsOf(game), kMode, kModeRelayClient);
+  load(kMenuScene);
+  UiSystem& ui = *game.system<UiSystem>();
+  Button* solo = ui.input().find<Button>("Jogar sozinho");
+  ASSERT_NE(solo, nullptr);
+  ui.input().click(*solo);
+  game.runFor(0.1f, kFrame);
+  EXPECT_EQ(read(prefsOf(game), kMode), kModeSolo);
+  EXPECT_EQ(game.scenes().current(), kPlayScene);
+}
+
+TEST_F(GameScenes, ThePlaySceneHasTheCityLightSessionAndCamera) {
+  write(prefsOf(game), kMode, kModeSolo);
+  load(kPlayScene);
+  game.runFor(0.5f, kFrame);
+
+  EXPECT_GE(game.findAllWithTag(kSpawnPointTag).size(), 4u);
+  EXPECT_EQ(PlayerSpawner::spawners(game).size(), game.findAllWithTag(kSpawnPointTag).size());
+  ASSERT_NE(Light::main(game), nullptr);
+  EXPECT_NE(Light::main(game)->shadows(), LightShadows::None);
+  EXPECT_TRUE(game.context().get<RenderSettings>().fog);
+  ASSERT_NE(Camera::main(game), nullptr);
+
+  GameObject* session = game.findWithTag(kMultiplayerObjTag);
+  ASSERT_NE(session, nullptr);
+  EXPECT_NE(session->getComponent<NexoRelay>(), nullptr);
+  ASSERT_NE(session->getComponent<NetworkManager>(), nullptr);
+  EXPECT_TRUE(session->getComponent<NetworkManager>()->isHost());
+  GameObject* overlay = game.find("LoadingScreen");
+  EXPECT_TRUE(overlay == nullptr || !overlay->activeInHierarchy()) << "solo play starts without the overlay";
+}
+
+TEST_F(GameScenes, SoloPlaySpawnsTheChosenBikeAtASpawnPoint) {
+  write(prefsOf(game), kMode, kModeSolo);
+  write(prefsOf(game), kIdBike, 1);
+  load(kPlayScene);
+  game.runFor(0.5f, kFrame);
+  const auto spawners = game.findAll<PlayerSpawner>();
+  ASSERT_EQ(spawners.size(), 1u) << "the host's own spawner";
+  if (spawners[0]->prefabs.size() < 2) GTEST_SKIP() << "this build has fewer than two bike templates";
+  const auto bikes = ownBikes();
+  ASSERT_EQ(bikes.size(), 1u);
+  EXPECT_EQ(bikes[0]->templateId(), spawners[0]->prefabs[1]);
+
+  // Half a second after it appeared, the bike is still next to one of the spawn points.
+  const Vec3 at = bikes[0]->transform().position();
+  float nearest = 1e9f;
+  for (GameObject* point : game.findAllWithTag(kSpawnPointTag)) {
+    Vec3 d = point->transform().position() - at;
+    nearest = std::min(nearest, std::sqrt(d.x * d.x + d.z * d.z));
+  }
+  EXPECT_LT(nearest, 2.f);
+}
+
+TEST_F(GameScenes, LeavingThePlaySceneEndsTheSession) {
+  write(prefsOf(game), kMode, kModeSolo);
+  load(kPlayScene);
+  game.runFor(0.3f, kFrame);
+  load(kMenuScene);
+  game.runFor(0.3f, kFrame);
+  EXPECT_EQ(game.scenes().current(), kMenuScene);
+  EXPECT_EQ(NetworkManager::instance(game), nullptr);
+  EXPECT_TRUE(game.findAllWithTag(kSpawnPointTag).empty());
+}
+
+}  // namespace
+}  // namespace rl
