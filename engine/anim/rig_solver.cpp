@@ -62,7 +62,7 @@ std::vector<RigConstraint*> RigSolver::solveOrder() const {
 }
 
 void RigSolver::afterUpdate() {
-  driven_.clear();
+  restoreAnimatedPoses();
   animate();
   solveConstraints();
 }
