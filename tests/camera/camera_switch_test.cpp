@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/core/game.h"
+#include "engine/math/scalar.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/physics.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/render/camera.h"
+#include "game/camera/camera_holder.h"
+#include "game/camera/moto_camera.h"
+#include "game/camera/moto_perfect_mouse_look.h"
+#include "game/camera/play_camera.h"
+#include "game/camera/rider_cameras.h"
+#include "game/camera/trocar_camera.h"
+#include "game/content/bikes/bike_fittings.h"
+#include "game/rider/crash/moto_status.h"
+
+namespace rl {
+namespace {
+
+constexpr float kFrame = 1.f / 60;
+constexpr const char* kRagdollId = "camera test ragdoll";
+
+// The play camera and one floating bike body fitted with the cameras the way
+// every bike is, its crash status throwing a stand-in ragdoll that has a
+// camera of its own.
+struct SwitchScene : ::testing::Test {
+  Game game{GameConfig{.logToFile = false, .name = "camera-switch"}};
+  GameObject* mainCamera = nullptr;
+  GameObject* bike = nullptr;
+  MotoStatus* status = nullptr;
+  TrocarCamera* switcher = nullptr;
+
+  SwitchScene() {
+    game.log().setCapture(true);
+    game.log().setEcho(false);
+    physicsOf(game).setGravity({});
+    game.templates().add(kRagdollId, [](Game& g) -> GameObject& {
+      GameObject& root = g.create("ragdoll");
+      g.create("hips", &root.transform()).transform().setLocalPosition({0, 1, 0});
+      addRagdollCamera(g, root);
+      return root;
+    });
+    registerCameraContent(game);
+    mainCamera = &buildPlayCamera(game);
+    bike = &game.create("bike");
+    bike->addComponent<BoxCollider>().setSize({0.4f, 0.6f, 1.8f});
+    bike->addComponent<RigidBody>().setMass(150);
+    status = &bike->addComponent<MotoStatus>();
+    status->ragdollPrefab = kRagdollId;
+    for (const BikeFitting& fit : game.context().get<BikeFittings>().fittings)
+      fit(game, *bike, nlohmann::json::object());
+    switcher = bike->transform().find(kCameraCanvasName)->gameObject().getComponent<TrocarCamera>();
+    frames(2);
+  }
+
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) game.frame(kFrame);
+  }
+  GameObject& secondCamera() { return switcher->camera2->gameObject(); }
+  GameObject* ragdollCamera() {
+    GameObject* ragdoll = status->instantiatedRagdoll.get();
+    CameraHolder* holder = ragdoll ? ragdoll->getComponent<CameraHolder>() : nullptr;
+    return holder ? holder->camera.get() : nullptr;
+  }
+  void crash() {
+    status->dislodged.setValue(true);
+    frames(2);
+  }
+  void recover() {
+    status->dislodged.setValue(false);
+    frames(2);
+  }
+};
+
+TEST_F(SwitchScene, StartsOnTheMainCameraWithTheBikesCameraHidden) {
+  ASSERT_NE(switcher, nullptr);
+  EXPECT_TRUE(switcher->isCamera1Active);
+  EXPECT_EQ(switcher->camera1.get(), mainCamera->getComponent<Camera>());
+  EXPECT_TRUE(mainCamera->activeSelf());
+  EXPECT_FALSE(secondCamera().activeSelf());
+  EXPECT_EQ(Camera::main(game), mainCamera->getComponent<Camera>());
+}
+
+TEST_F(SwitchScene, SwitchingShowsExactlyOneCamera) {
+  switcher->SwitchCamera();
+  EXPECT_FALSE(switcher->isCamera1Active);
+  EXPECT_FALSE(mainCamera->activeSelf());
+  EXPECT_TRUE(secondCamera().activeSelf());
+  frames(1);
+  EXPECT_EQ(Camera::main(game), switcher->camera2.get());
+
+  switcher->SwitchCamera();
+  EXPECT_TRUE(switcher->isCamera1Active);
+  EXPECT_TRUE(mainCamera->activeSelf());
+  EXPECT_FALSE(secondCamera().activeSelf());
+}
+
+TEST_F(SwitchScene, SwitchIsRefusedWhileDownAndTheSameCameraIsBackAfterRecovery) {
+  for (bool chooseSecond : {false, true}) {
+    SCOPED_TRACE(chooseSecond ? "bike's camera chosen" : "follow camera chosen");
+    if (chooseSecond != !switcher->isCamera1Active) switcher->SwitchCamera();
+    crash();
+    switcher->SwitchCamera();
+    switcher->SwitchCamera();
+    switcher->SwitchCamera();
+    EXPECT_EQ(switcher->isCamera1Active, !chooseSecond);
+    recover();
+    EXPECT_EQ(switcher->isCamera1Active, !chooseSecond);
+    EXPECT_EQ(mainCamera->activeSelf(), !chooseSecond);
+    EXPECT_EQ(secondCamera().activeSelf(), chooseSecond);
+  }
+}
+
+TEST_F(SwitchScene, CrashWithTheBikesCameraShowsTheRagdollsCameraInstead) {
+  switcher->SwitchCamera();
+  crash();
+  ASSERT_NE(status->instantiatedRagdoll.get(), nullptr);
+  GameObject& ragdoll = *status->instantiatedRagdoll;
+  showRagdollCameras(*bike, ragdoll);
+  EXPECT_FALSE(secondCamera().activeSelf());
+  ASSERT_NE(ragdollCamera(), nullptr);
+  EXPECT_TRUE(ragdollCamera()->activeSelf());
+  frames(1);
+  EXPECT_EQ(Camera::main(game), ragdollCamera()->getComponent<Camera>());
+
+  showBikeCameras(*bike);
+  EXPECT_TRUE(secondCamera().activeSelf());
+  EXPECT_FALSE(switcher->isCamera1Active);
+}
+
+TEST_F(SwitchScene, CrashWithTheFollowCameraFollowsTheRagdollThenTheBike) {
+  crash();
+  ASSERT_NE(status->instantiatedRagdoll.get(), nullptr);
+  GameObject& ragdoll = *status->instantiatedRagdoll;
+  MotoCamera& follow = *mainCamera->getComponent<MotoCamera>();
+  showRagdollCameras(*bike, ragdoll);
+  EXPECT_EQ(follow.target.get(), ragdoll.transform().child(0));
+  EXPECT_TRUE(mainCamera->activeSelf());
+  frames(1);
+  EXPECT_EQ(Camera::main(game), mainCamera->getComponent<Camera>());
+
+  showBikeCameras(*bike);
+  EXPECT_EQ(follow.target.get(), &bike->transform());
+}
+
+// The bike's own camera tilts down by `angle` in normal riding. Without a
+// local bike controller there is no local bike to read wheelies from, so this
+// checks only the nose-up angle the wheelie tilt is made of.
+TEST(NoseUpAngle, IsTheAngleAboveTheHorizontalOrNoneWhenVertical) {
+  struct Case {
+    const char* what;
+    Vec3 forward;
+    bool formed;
+    float degrees;
+  } cases[] = {
+      {"level", {0, 0, 1}, true, 0},
+      {"nose up 30, heading east", {std::cos(30 * kDeg2Rad), std::sin(30 * kDeg2Rad), 0}, true, 30},
+      {"nose down 45", {0, -1, 1}, true, 45},
+      {"straight up", {0, 1, 0}, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    float degrees = -1;
+    EXPECT_EQ(noseUpAngle(c.forward.normalized(), degrees), c.formed);
+    if (c.formed) {
+      EXPECT_NEAR(degrees, c.degrees, 0.05f);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace rl

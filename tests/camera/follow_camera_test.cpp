@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/game.h"
+#include "engine/math/quaternion.h"
+#include "engine/math/scalar.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/physics.h"
+#include "engine/render/camera.h"
+#include "game/bike/bike_camera_target.h"
+#include "game/camera/moto_camera.h"
+#include "game/camera/moto_perfect_mouse_look.h"
+
+namespace rl {
+namespace {
+
+constexpr float kFrame = 1.f / 60;
+
+void expectNear(Vec3 actual, Vec3 expected, float tolerance) {
+  EXPECT_NEAR(actual.x, expected.x, tolerance);
+  EXPECT_NEAR(actual.y, expected.y, tolerance);
+  EXPECT_NEAR(actual.z, expected.z, tolerance);
+}
+
+// A follow camera (with the pointer look before it, as the play scene has it)
+// and a target it is handed the way the local bike hands itself over.
+struct FollowScene : ::testing::Test {
+  Game game{GameConfig{.logToFile = false, .name = "follow-camera"}};
+  GameObject& target = game.create("target");
+  GameObject& cameraObject = game.create("camera");
+  MotoPerfectMouseLook& look = cameraObject.addComponent<MotoPerfectMouseLook>();
+  MotoCamera& follow = cameraObject.addComponent<MotoCamera>();
+
+  FollowScene() {
+    physicsOf(game);
+    cameraObject.addComponent<Camera>();
+    look.autoRotate = true;
+    follow.distance = 8;
+    follow.height = 3;
+    follow.lookAtHeight = 1;
+    game.context().get<BikeCameraTarget>().target = target.transform();
+  }
+  void run(float seconds) {
+    for (float t = 0; t < seconds; t += kFrame) game.frame(kFrame);
+  }
+  Vec3 camera() const { return cameraObject.transform().position(); }
+};
+
+TEST_F(FollowScene, SettlesBehindAndAboveAMovingTarget) {
+  struct Case {
+    const char* what;
+    float heading;  // of the target, degrees
+    Vec3 velocity;  // of the target, m/s
+  } cases[] = {
+      {"north at 10 m/s", 0, {0, 0, 10}},
+      {"east at 20 m/s", 90, {20, 0, 0}},
+      {"south-west, climbing", 225, {-7, 0.5f, -7}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    target.transform().setRotation(Quat::fromEuler(0, c.heading, 0));
+    for (float t = 0; t < 6; t += kFrame) {
+      target.transform().setPosition(target.transform().position() + c.velocity * kFrame);
+      game.frame(kFrame);
+    }
+    Vec3 behind = target.transform().position() - target.transform().forward() * follow.distance;
+    // Height closes a fixed fraction per frame, so a climbing target keeps a small lag.
+    expectNear(camera(), behind + Vec3{0, follow.height, 0}, 0.6f);
+    EXPECT_NEAR(follow.usedDistance, follow.distance, 0.01f);
+    EXPECT_NEAR(deltaAngle(cameraObject.transform().eulerAngles().y, c.heading), 0, 1);
+  }
+}
+
+TEST_F(FollowScene, HeadingIsSmoothedNotSnapped) {
+  run(3);
+  target.transform().setRotation(Quat::fromEuler(0, 90, 0));
+  game.frame(kFrame);
+  float afterOneFrame = cameraObject.transform().eulerAngles().y;
+  EXPECT_GT(afterOneFrame, 0.5f);
+  EXPECT_LT(afterOneFrame, 20);
+  run(0.3f);  // one smooth time: well on the way, not there yet
+  float afterSmoothTime = cameraObject.transform().eulerAngles().y;
+  EXPECT_GT(afterSmoothTime, 30);
+  EXPECT_LT(afterSmoothTime, 89);
+  run(3);
+  EXPECT_NEAR(cameraObject.transform().eulerAngles().y, 90, 0.5f);
+}
+
+TEST_F(FollowScene, LooksAtTheTargetFirstThenAtLookAtHeightAboveIt) {
+  cameraObject.transform().setPosition({0, 5, -10});
+  game.frame(kFrame);
+  Vec3 toTarget = (target.transform().position() - camera()).normalized();
+  expectNear(cameraObject.transform().forward(), toTarget, 1e-4f);
+
+  game.frame(kFrame);
+  Vec3 toLookAt = (target.transform().position() + Vec3{0, 1, 0} - camera()).normalized();
+  expectNear(cameraObject.transform().forward(), toLookAt, 1e-4f);
+}
+
+TEST_F(FollowScene, KeepsItsHeadingWhileThePointerLookTurnsTheView) {
+  look.autoRotate = false;  // the look then turns the view from its first frame on
+  run(1);
+  float before = cameraObject.transform().eulerAngles().y;
+  target.transform().setRotation(Quat::fromEuler(0, 120, 0));
+  run(2);
+  EXPECT_TRUE(look.movement);
+  EXPECT_NEAR(deltaAngle(cameraObject.transform().eulerAngles().y, before), 0, 0.5f);
+}
+
+TEST_F(FollowScene, AnotherTargetWrittenByTheCrashIsNotTakenBackByTheHandedBike) {
+  run(0.5f);
+  GameObject& ragdoll = game.create("ragdoll");
+  ragdoll.transform().setPosition({30, 0, 0});
+  follow.target = ragdoll.transform();
+  run(3);
+  EXPECT_EQ(follow.target.get(), &ragdoll.transform());
+  EXPECT_NEAR(distance(camera(), ragdoll.transform().position() + Vec3{0, 3, -8}), 0, 0.3f);
+
+  GameObject& newBike = game.create("new bike");
+  game.context().get<BikeCameraTarget>().target = newBike.transform();
+  game.frame(kFrame);
+  EXPECT_EQ(follow.target.get(), &newBike.transform());
+}
+
+TEST_F(FollowScene, DoesNothingWithoutATarget) {
+  game.context().get<BikeCameraTarget>().target.reset();
+  cameraObject.transform().setPosition({1, 2, 3});
+  run(1);
+  expectNear(camera(), {1, 2, 3}, 0);
+}
+
+// A wall across the line from the target to the camera: the camera stands
+// 2 m in front of it, towards the target.
+TEST_F(FollowScene, AWallBetweenTargetAndCameraPullsTheCameraTwoMetresInFrontOfIt) {
+  follow.height = 0;
+  follow.lookAtHeight = 0;
+  struct Case {
+    const char* what;
+    float wallZ;  // centre of a 0.2 m thick wall across the -Z side
+    float expectedZ;
+  } cases[] = {
+      {"wall at 5 m", -5.1f, -3},
+      {"wall at 3 m", -3.1f, -1},
+      {"wall beyond the camera is ignored", -12, -8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameObject& wall = game.create("wall");
+    wall.transform().setPosition({0, 0, c.wallZ});
+    wall.addComponent<BoxCollider>().setSize({20, 20, 0.2f});
+    run(2);
+    expectNear(camera(), {0, 0, c.expectedZ}, 0.05f);
+    game.destroy(wall);
+    game.frame(kFrame);
+  }
+}
+
+}  // namespace
+}  // namespace rl
