@@ -11,17 +11,35 @@ namespace rl {
 void NexoRelay::start() {
   PreferenceStore& prefs = prefsOf(game());
   mode = read(prefs, kMode);
+  const std::string lobbyId = read(prefs, kLobbyId);
   switch (mode) {
+    case kModeRelayHost:
+      CreateRelay(true, true);
+      break;
+    case kModeRelayClient:
+      JoinRelay(lobbyId);
+      break;
     case kModeSolo:
       CreateServerLocal();
-      break;
-    case kModeRelayHost:
-    case kModeRelayClient:
-      game().log().error("Relay sessions need the online services; mode {} starts no session", mode);
       break;
     default:
       break;  // an unknown mode leaves the scene without a session
   }
+}
+
+void NexoRelay::CreateRelay(bool /*createLobby*/, bool /*willAppearloadingScreen*/) {
+  failStart(kHostStartFailedText, kServicesUnavailable);
+}
+
+void NexoRelay::JoinRelay(const std::string& lobbyId) {
+  game().log().info("joining lobby: {}", lobbyId);
+  failStart(kJoinFailedText, kServicesUnavailable);
+}
+
+void NexoRelay::failStart(std::string_view explanation, std::string_view failure) {
+  game().log().error(failure);
+  write(prefsOf(game()), kError, std::string(explanation) + std::string(failure));
+  game().scenes().load(kMenuSceneIndex);
 }
 
 void NexoRelay::onDestroy() {

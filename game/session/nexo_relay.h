@@ -6,8 +6,9 @@
 // transport of the object tagged "MultiplayerObj" is pointed at 127.0.0.1,
 // port 27015, the manager starts as host, and the end of the session, server
 // or client side, returns to the menu scene. Relay sessions (modes 0 and 1)
-// need the online services, which this build does not reach yet: those modes
-// log one line and start nothing, like any unknown mode.
+// need the online services, which this build does not reach yet: those
+// starts fail the way an unreachable service fails them, with the failure
+// text stored under "error" and the menu loaded. Any other mode starts nothing.
 #include <cstdint>
 #include <string>
 
@@ -30,6 +31,15 @@ inline constexpr uint16_t kSoloPort = 27015;
 /// The scene every end of a session returns to.
 inline constexpr int kMenuSceneIndex = 1;
 
+/// Stored under "error" when a relay host cannot start, followed by the failure's message.
+inline constexpr const char* kHostStartFailedText =
+    "Não foi possivel estabelecer uma conexão com o servidor, por favor cheque sua conexão a internet. \nError message: ";
+/// Stored under "error" when a client cannot join, followed by the failure's message.
+inline constexpr const char* kJoinFailedText =
+    "Não foi possivel se conectar, Talvez o Host tenha fechado o servidor ou o servidor está cheio. \nError message: ";
+/// The failure's message while this build has no online services.
+inline constexpr const char* kServicesUnavailable = "the online services are not available in this build";
+
 class NexoRelay : public NetworkBehaviour {
  public:
   /// Full-screen loading overlay of the play scene.
@@ -49,11 +59,17 @@ class NexoRelay : public NetworkBehaviour {
 
   /// Synchronous local-host start of solo play.
   void CreateServerLocal();
+  /// Relay-host start: a new session listed in the lobby service.
+  void CreateRelay(bool createLobby, bool willAppearloadingScreen);
+  /// Relay-client start: joins the listed session `lobbyId`.
+  void JoinRelay(const std::string& lobbyId);
 
  private:
   NetworkManager* sessionManager();
   void returnToMenuWhenTheSessionStops(NetworkManager& net);
   void forgetStopHandlers();
+  /// A failed start: the failure in the log, its explanation for the menu, and back to the menu.
+  void failStart(std::string_view explanation, std::string_view failure);
 
   Ref<NetworkManager> handlersOn_;
   Signal<bool>::Id serverStopped_ = 0;

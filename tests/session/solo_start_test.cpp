@@ -3,6 +3,8 @@
 // to the menu.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/session/session_peer.h"
 
 namespace rl::test {
@@ -66,7 +68,46 @@ TEST_P(UnstartedModes, LeaveThePlaySceneWithoutASession) {
   EXPECT_EQ(peer.game->findWithTag(kMultiplayerObjTag)->getComponent<NexoRelay>()->mode, GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(SoloStart, UnstartedModes, testing::Values(3, -1, 100, kModeRelayHost, kModeRelayClient));
+INSTANTIATE_TEST_SUITE_P(SoloStart, UnstartedModes, testing::Values(3, -1, 100));
+
+// Relay starts, with no online services to reach, fail as an unreachable
+// service fails them: the explanation for the menu, and back to the menu.
+struct FailedRelayStart {
+  int mode;
+  const char* explanation;
+};
+
+void PrintTo(const FailedRelayStart& f, std::ostream* os) { *os << "mode " << f.mode; }
+
+class FailedRelayStarts : public testing::TestWithParam<FailedRelayStart> {};
+
+TEST_P(FailedRelayStarts, StoreTheirExplanationAndReturnToTheMenu) {
+  InMemoryHub hub;
+  SessionPeer peer("peer", Medium{&hub}, kOnePoint);
+  write(prefsOf(*peer.game), kLobbyId, "lobby-42");
+  peer.enterPlayScene(GetParam().mode);
+  peer.frame();
+  EXPECT_EQ(peer.game->scenes().current(), 1);
+  EXPECT_EQ(peer.menuLoads, 1);
+  const std::string error = read(prefsOf(*peer.game), kError);
+  EXPECT_EQ(error.rfind(GetParam().explanation, 0), 0u) << error;
+  EXPECT_GT(error.size(), std::string(GetParam().explanation).size()) << "the failure's message follows";
+  EXPECT_EQ(NetworkManager::instance(*peer.game), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(SoloStart, FailedRelayStarts,
+                         testing::Values(FailedRelayStart{kModeRelayHost, kHostStartFailedText},
+                                         FailedRelayStart{kModeRelayClient, kJoinFailedText}),
+                         [](const auto& info) { return info.param.mode == kModeRelayHost ? "Host" : "Client"; });
+
+TEST(SoloStart, AClientStartLogsTheLobbyItJoins) {
+  InMemoryHub hub;
+  SessionPeer peer("peer", Medium{&hub}, kOnePoint);
+  write(prefsOf(*peer.game), kLobbyId, "lobby-42");
+  peer.enterPlayScene(kModeRelayClient);
+  const auto lines = peer.game->log().captured();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "joining lobby: lobby-42"), lines.end());
+}
 
 TEST(SoloStart, ModeIsMinusOneUntilTheFirstFrame) {
   InMemoryHub hub;
