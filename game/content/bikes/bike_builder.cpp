@@ -119,7 +119,7 @@ GameObject& addDrawnWheel(Game& game, const char* name, GameObject& parent, Vec3
   return drawn;
 }
 
-void buildBody(Game& game, BikeNodes& n, const json& body) {
+void buildBody(BikeNodes& n, const json& body) {
   RigidBody& rb = addBody(*n.root, body.at("mass").get<float>());
   rb.setDrag(valueOr(body, "drag", 0.f));
   rb.setAngularDrag(valueOr(body, "angularDrag", 2.f));
@@ -127,7 +127,6 @@ void buildBody(Game& game, BikeNodes& n, const json& body) {
   box.setSize(vec3From(body.at("size")));
   box.setCenter(vec3From(body.at("center")));
   box.setLayer(kIgnoreRaycastLayer);
-  (void)game;
 }
 
 void buildFront(Game& game, BikeNodes& n, const json& data, std::shared_ptr<PhysicMaterial> material) {
@@ -270,7 +269,7 @@ GameObject& buildBike(Game& game, const std::string& id, const json& data) {
   n.root->addComponent<NetworkObject>();
   n.root->addComponent<NetworkTransform>();
   n.root->addComponent<RemoteBikeBodies>();
-  buildBody(game, n, data.at("body"));
+  buildBody(n, data.at("body"));
 
   auto frontMaterial = std::make_shared<PhysicMaterial>();
   auto rearMaterial = std::make_shared<PhysicMaterial>();
