@@ -17,7 +17,7 @@ namespace {
 // measured from the anchored corner to the same corner of the widget.
 constexpr Vec2 kBottomLeft{0, 0};
 constexpr Vec2 kBottomRight{1, 0};
-constexpr Vec2 kTopCentre{0.5f, 1};
+constexpr Vec2 kTopLeft{0, 1};
 constexpr float kLabelSize = 30;
 
 struct ButtonLayout {
@@ -55,13 +55,18 @@ void addJoystick(Game& game, Transform& screen) {
   stick.deadZone = 0.05f;
 }
 
+// Top left: the top middle belongs to the crash screen's button and the top
+// right to the camera switch.
 void addSpeedReadout(Game& game, Transform& screen, PlayScreenControls& controls) {
-  Text& speed = createWidget<Text>(game, "Velocidade", screen, kTopCentre, {0, -16}, {260, 84});
+  Text& speed = createWidget<Text>(game, "Velocidade", screen, kTopLeft, {24, -16}, {170, 84});
   speed.text = "0";
   speed.fontSize = 72;
-  Text& unit = createWidget<Text>(game, "Unidade", screen, kTopCentre, {0, -100}, {200, 36});
+  speed.alignment = TextAnchor::MiddleRight;
+  speed.wrap = false;
+  Text& unit = createWidget<Text>(game, "Unidade", screen, kTopLeft, {202, -48}, {100, 40});
   unit.text = "km/h";
-  unit.fontSize = 28;
+  unit.fontSize = 30;
+  unit.alignment = TextAnchor::MiddleLeft;
   controls.painel = speed;
 }
 

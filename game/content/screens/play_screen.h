@@ -6,7 +6,7 @@
 //                joystick mode, the floating "Joystick" over the left of the screen;
 //   bottom right "Acelerar" (throttle), "Freio" (tag "Backward", brake and
 //                reverse) and "Acelerar + grau" (throttle with wheelie);
-//   top centre   the speed readout in km/h.
+//   top left     the speed readout in km/h.
 // Keys: arrows or WASD, space for the wheelie, E for throttle with wheelie. A
 // gamepad: right/left triggers throttle/brake, the left stick (or the d-pad)
 // steers, the south face button is the wheelie, the right shoulder throttle
