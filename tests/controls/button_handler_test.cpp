@@ -153,5 +153,18 @@ TEST_F(ButtonHandlerTest, AButtonHiddenWhileAFingerHoldsItIsReleased) {
   EXPECT_FALSE(world.left->stop);
 }
 
+TEST_F(ButtonHandlerTest, AButtonHiddenWhileItsKeyIsHeldHoldsNothingUntilShown) {
+  world.buttonMode();
+  world.game.input().setKey(Key::Space, true);
+  world.frame();
+  ASSERT_EQ(world.wheelie->buttonPressed, 1);
+  world.joystickMode();
+  world.frame();
+  EXPECT_EQ(world.wheelie->buttonPressed, 0) << "readers of a hidden button see it released";
+  world.buttonMode();
+  world.frame();
+  EXPECT_EQ(world.wheelie->buttonPressed, 1) << "shown again, it follows the key";
+}
+
 }  // namespace
 }  // namespace rl::test

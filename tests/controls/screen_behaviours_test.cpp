@@ -98,5 +98,26 @@ TEST_F(ScreenTest, TheLayoutScalesWithTheWindow) {
   EXPECT_NEAR(large.max.y, 1440 - 2 * (720 - small.max.y), 0.5f) << "anchored to the bottom edge";
 }
 
+TEST_F(ScreenTest, ABikeBuiltAfterTheScreenIsRebuiltGetsOneSetOfControlsWiredToTheNewScreen) {
+  // Loading the play scene again builds a new screen in the same game.
+  game.destroy(*world.screen);
+  world.frame();
+  buildPlayScreen(game);
+  GameObject& next = game.templates().instantiate("bike1", {5, 0.02f, 0}, Quat::identity());
+  world.frame();
+  EXPECT_EQ(next.getComponents<MobileController0>().size(), 1u);
+  MobileController0& controls = *next.getComponent<MobileController0>();
+  EXPECT_EQ(controls.forward.get(), world.input.find<MobileButtonHandler>("Acelerar"));
+  EXPECT_NE(controls.forward.get(), nullptr);
+}
+
+TEST(ScreenlessBikeTest, ABikeBuiltWithoutAScreenHasNoControls) {
+  Game game(GameConfig{.logToFile = false, .name = "controls-test"});
+  game.log().setEcho(false);
+  registerBikeTemplates(game);
+  GameObject& bike = game.templates().instantiate("bike0", {0, 0.02f, 0}, Quat::identity());
+  EXPECT_EQ(bike.getComponent<MobileController0>(), nullptr);
+}
+
 }  // namespace
 }  // namespace rl::test

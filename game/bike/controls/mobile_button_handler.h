@@ -7,6 +7,7 @@
 // A finger wins over the keyboard and the pad: while a finger holds the button
 // (`stop`), they are ignored, and lifting the finger zeroes the button at once
 // even if a key is still down; the key takes over again on the next frame.
+// A hidden button holds nothing, whatever holds it, until it is shown again.
 #include "engine/core/behaviour.h"
 #include "game/bike/controls/control_binding.h"
 #include "game/bike/controls/pointer_subscription.h"
@@ -30,6 +31,7 @@ class MobileButtonHandler : public Behaviour {
 
   void awake() override;
   void update() override;
+  void onDisable() override { OnPointerUp(); }
   void onDestroy() override { pointer_.drop(); }
 
  private:
