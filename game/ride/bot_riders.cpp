@@ -1,0 +1,51 @@
+#include "game/ride/bot_riders.h"
+
+#include <cmath>
+
+#include "engine/net/network_manager.h"
+#include "engine/net/network_object.h"
+#include "game/bike/moto_controller.h"
+#include "game/ride/autopilot.h"
+#include "game/ride/street_loop.h"
+
+namespace rl {
+
+namespace {
+constexpr float kLaneOffset = 3;
+/// Height above the street at which bikes are put down, as at the spawn points.
+constexpr float kDropHeight = 0.5f;
+constexpr float kDegrees = 57.29578f;
+}  // namespace
+
+std::vector<Vec2> botRoute(const CityPlan& plan, int index) {
+  const int ring = 1 + index % 2;
+  const bool clockwise = (index / 2) % 2 == 1;
+  return streetLoop(plan, ring, clockwise, kLaneOffset);
+}
+
+BotStart botStart(const std::vector<Vec2>& route, int index) {
+  if (route.size() < 2) return {};
+  const size_t segment = static_cast<size_t>(index / 4 * 3) % route.size();
+  const Vec2 a = route[segment], b = route[(segment + 1) % route.size()];
+  const Vec2 along = b - a;
+  return {a + along * 0.5f, std::atan2(along.x, along.y) * kDegrees};
+}
+
+Autopilot& addAutopilot(MotoController& bike, std::vector<Vec2> route) {
+  Autopilot& pilot = bike.gameObject().addComponent<Autopilot>();
+  pilot.moto = &bike;
+  pilot.route = std::move(route);
+  return pilot;
+}
+
+MotoController* spawnBotBike(Game& game, const std::string& templateId, int index, const std::vector<Vec2>& route) {
+  NetworkManager* net = NetworkManager::instance(game);
+  if (!net || !net->isServer()) return nullptr;
+  const BotStart start = botStart(route, index);
+  GameObject& bike = net->instantiate(templateId, {start.position.x, kDropHeight, start.position.y},
+                                      Quat::fromEuler(0, start.heading, 0));
+  if (auto* object = bike.getComponent<NetworkObject>()) object->spawnWithOwnership(kServerClientId, true);
+  return bike.getComponent<MotoController>();
+}
+
+}  // namespace rl

@@ -1,0 +1,168 @@
+#include "game/ride/ride_script.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "game/ride/key_names.h"
+
+namespace rl {
+
+namespace {
+
+using nlohmann::json;
+
+// Thrown inside the parser only, turned into RideScriptResult::error.
+struct ScriptError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+bool isComment(const std::string& key) { return key == "//"; }
+
+ControlMode controlModeOf(const json& value, const std::string& where) {
+  if (value == "buttons") return ControlMode::Buttons;
+  if (value == "joystick") return ControlMode::Joystick;
+  throw ScriptError(fmt::format("{}: control must be \"buttons\" or \"joystick\", not {}", where, value.dump()));
+}
+
+std::string textOf(const json& value, const std::string& where) {
+  if (!value.is_string() || value.get_ref<const std::string&>().empty())
+    throw ScriptError(fmt::format("{}: expected a non-empty name, not {}", where, value.dump()));
+  return value.get<std::string>();
+}
+
+Key keyOf(const json& value, const std::string& where) {
+  const std::string name = textOf(value, where);
+  if (std::optional<Key> key = keyByName(name)) return *key;
+  throw ScriptError(fmt::format("{}: unknown key \"{}\"", where, name));
+}
+
+float stickAxis(const json& value, const std::string& where) {
+  if (!value.is_number()) throw ScriptError(fmt::format("{}: stick outputs must be numbers", where));
+  const double v = value.get<double>();
+  if (v < -1 || v > 1) throw ScriptError(fmt::format("{}: stick output {} is outside -1 .. 1", where, v));
+  return static_cast<float>(v);
+}
+
+void readStick(const json& value, RideEvent& event, const std::string& where) {
+  if (value.is_null()) {
+    event.kind = RideEvent::Kind::StickRelease;
+    return;
+  }
+  if (!value.is_array() || value.size() != 2)
+    throw ScriptError(fmt::format("{}: stick is [horizontal, vertical] or null", where));
+  event.kind = RideEvent::Kind::Stick;
+  event.stick = {stickAxis(value[0], where), stickAxis(value[1], where)};
+}
+
+// Exactly one action per event, besides its time and comments.
+void readAction(const std::string& name, const json& value, RideEvent& event, const std::string& where) {
+  if (name == "press") {
+    event.kind = RideEvent::Kind::Press;
+    event.widget = textOf(value, where);
+  } else if (name == "release") {
+    event.kind = RideEvent::Kind::Release;
+    event.widget = textOf(value, where);
+  } else if (name == "keyDown") {
+    event.kind = RideEvent::Kind::KeyDown;
+    event.key = keyOf(value, where);
+  } else if (name == "keyUp") {
+    event.kind = RideEvent::Kind::KeyUp;
+    event.key = keyOf(value, where);
+  } else if (name == "stick") {
+    readStick(value, event, where);
+  } else if (name == "control") {
+    event.kind = RideEvent::Kind::Control;
+    event.control = controlModeOf(value, where);
+  } else {
+    throw ScriptError(fmt::format("{}: unknown action \"{}\"", where, name));
+  }
+}
+
+RideEvent readEvent(const json& entry, size_t index) {
+  const std::string where = fmt::format("event {}", index);
+  if (!entry.is_object()) throw ScriptError(where + ": expected an object");
+  RideEvent event;
+  bool hasTime = false;
+  int actions = 0;
+  for (const auto& [name, value] : entry.items()) {
+    if (isComment(name)) continue;
+    if (name == "t") {
+      if (!value.is_number() || value.get<double>() < 0)
+        throw ScriptError(where + ": t must be a number of seconds, 0 or more");
+      event.t = value.get<double>();
+      hasTime = true;
+      continue;
+    }
+    readAction(name, value, event, where);
+    ++actions;
+  }
+  if (!hasTime) throw ScriptError(where + ": missing t");
+  if (actions != 1) throw ScriptError(fmt::format("{}: expected one action, found {}", where, actions));
+  return event;
+}
+
+int wholeNumber(const json& value, const char* name, int min, int max) {
+  if (!value.is_number_integer() || value.get<int64_t>() < min || value.get<int64_t>() > max)
+    throw ScriptError(fmt::format("{} must be a whole number from {} to {}", name, min, max));
+  return value.get<int>();
+}
+
+void readSetting(const std::string& name, const json& value, RideScript& script) {
+  if (name == "bike") {
+    script.bike = wholeNumber(value, "bike", 0, 1000);
+  } else if (name == "spawn") {
+    script.spawn = wholeNumber(value, "spawn", 0, 1000);
+  } else if (name == "control") {
+    script.control = controlModeOf(value, "control");
+  } else if (name == "seconds") {
+    if (!value.is_number() || value.get<double>() <= 0) throw ScriptError("seconds must be a positive number");
+    script.seconds = value.get<double>();
+  } else if (name == "peers") {
+    script.peers = wholeNumber(value, "peers", 1, 2);
+  } else if (name == "events") {
+    if (!value.is_array()) throw ScriptError("events must be a list");
+    for (size_t i = 0; i < value.size(); ++i) script.events.push_back(readEvent(value[i], i));
+  } else {
+    throw ScriptError(fmt::format("unknown setting \"{}\"", name));
+  }
+}
+
+}  // namespace
+
+RideScriptResult parseRideScript(std::string_view text) {
+  RideScriptResult result;
+  try {
+    const json root = json::parse(text);
+    if (!root.is_object()) throw ScriptError("a ride script is a JSON object");
+    for (const auto& [name, value] : root.items())
+      if (!isComment(name)) readSetting(name, value, result.script);
+    std::stable_sort(result.script.events.begin(), result.script.events.end(),
+                     [](const RideEvent& a, const RideEvent& b) { return a.t < b.t; });
+  } catch (const json::exception& e) {
+    result.error = fmt::format("not valid JSON: {}", e.what());
+  } catch (const ScriptError& e) {
+    result.error = e.what();
+  }
+  return result;
+}
+
+RideScriptResult loadRideScript(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  RideScriptResult result;
+  if (!file) {
+    result.error = fmt::format("cannot read the ride script {}", path.string());
+    return result;
+  }
+  std::ostringstream text;
+  text << file.rdbuf();
+  result = parseRideScript(text.str());
+  if (!result.ok()) result.error = fmt::format("{}: {}", path.string(), result.error);
+  return result;
+}
+
+}  // namespace rl
