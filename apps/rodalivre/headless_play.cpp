@@ -34,8 +34,8 @@ double secondsOf(const AppOptions& options) {
 
 int playHeadless(Game& game, const AppOptions& options, std::ostream& out) {
 #ifdef RL_WITH_RIDE
-  HeadlessRideOptions ride{.script = options.ride, .telemetry = options.telemetry, .bots = options.bots,
-                           .seconds = options.seconds > 0 ? options.seconds : kDefaultHeadlessSeconds};
+  HeadlessRideOptions ride{
+      .script = options.ride, .telemetry = options.telemetry, .bots = options.bots, .seconds = options.seconds};
   storeChosenBike(game, options);
   return runHeadlessRide(game, ride, out);
 #else

@@ -9,7 +9,7 @@
 
 namespace rl {
 
-/// Seconds a headless run lasts when none were asked for.
+/// Seconds a headless run lasts when neither the command line nor a ride script says.
 inline constexpr double kDefaultHeadlessSeconds = 10;
 
 /// Exit status of the run.

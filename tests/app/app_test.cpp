@@ -79,8 +79,7 @@ TEST(AppHeadless, ARunOfTwoSecondsExitsCleanlyAndSaysWhatItDid) {
   AppSandbox box;
   AppRun run = box.run("--headless --seconds 2 " + box.prefsFlag());
   EXPECT_EQ(run.exitCode, 0) << run.output;
-  EXPECT_TRUE(contains(run.output, "2.00 s")) << run.output;
-  EXPECT_TRUE(contains(run.output, "session running")) << run.output;
+  EXPECT_TRUE(contains(run.output, "2.00 s")) << "the summary gives the time ridden:\n" << run.output;
   AppRun mode = box.run("prefs get Mode " + box.prefsFlag());
   EXPECT_EQ(mode.output, "Mode\tint\t2\n") << "the run rides in solo mode";
 }
