@@ -13,6 +13,7 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/primitives.h"
+#include "game/camera/camera_holder.h"
 #include "game/rider/crash/moto_ragdoll_joint_imitation.h"
 
 namespace rl {
@@ -173,6 +174,7 @@ GameObject& buildRagdoll(Game& game) {
   auto& imitation = root.addComponent<MotoRagdollJointImitation>();
   buildBodies(game, root);
   imitation.CharacterCopyAnimations = buildAnimatedCopy(game, root);
+  addRagdollCamera(game, root);
   return root;
 }
 

@@ -1,10 +1,10 @@
 #include "game/rider/crash/crash_camera.h"
 
+#include "game/camera/rider_cameras.h"
+
 namespace rl {
 
-// The follow camera, the camera switcher and the ragdoll's camera holder are
-// not part of the game yet; until they are, a crash leaves the cameras alone.
-void watchRagdoll(GameObject& /*bikeBody*/, GameObject& /*ragdoll*/) {}
-void watchBike(GameObject& /*bikeBody*/) {}
+void watchRagdoll(GameObject& bikeBody, GameObject& ragdoll) { showRagdollCameras(bikeBody, ragdoll); }
+void watchBike(GameObject& bikeBody) { showBikeCameras(bikeBody); }
 
 }  // namespace rl
