@@ -117,18 +117,15 @@ TEST_F(SwitchScene, SwitchIsRefusedWhileDownAndTheSameCameraIsBackAfterRecovery)
 TEST_F(SwitchScene, CrashWithTheBikesCameraShowsTheRagdollsCameraInstead) {
   switcher->SwitchCamera();
   crash();
-  ASSERT_NE(status->instantiatedRagdoll.get(), nullptr);
-  GameObject& ragdoll = *status->instantiatedRagdoll;
-  showRagdollCameras(*bike, ragdoll);
-  EXPECT_FALSE(secondCamera().activeSelf());
   ASSERT_NE(ragdollCamera(), nullptr);
+  EXPECT_FALSE(secondCamera().activeSelf());
   EXPECT_TRUE(ragdollCamera()->activeSelf());
-  frames(1);
   EXPECT_EQ(Camera::main(game), ragdollCamera()->getComponent<Camera>());
 
-  showBikeCameras(*bike);
+  recover();
   EXPECT_TRUE(secondCamera().activeSelf());
-  EXPECT_FALSE(switcher->isCamera1Active);
+  EXPECT_FALSE(mainCamera->activeSelf());
+  EXPECT_EQ(Camera::main(game), switcher->camera2.get());
 }
 
 TEST_F(SwitchScene, CrashWithTheFollowCameraFollowsTheRagdollThenTheBike) {
@@ -136,14 +133,25 @@ TEST_F(SwitchScene, CrashWithTheFollowCameraFollowsTheRagdollThenTheBike) {
   ASSERT_NE(status->instantiatedRagdoll.get(), nullptr);
   GameObject& ragdoll = *status->instantiatedRagdoll;
   MotoCamera& follow = *mainCamera->getComponent<MotoCamera>();
-  showRagdollCameras(*bike, ragdoll);
   EXPECT_EQ(follow.target.get(), ragdoll.transform().child(0));
   EXPECT_TRUE(mainCamera->activeSelf());
-  frames(1);
   EXPECT_EQ(Camera::main(game), mainCamera->getComponent<Camera>());
 
-  showBikeCameras(*bike);
+  recover();
   EXPECT_EQ(follow.target.get(), &bike->transform());
+}
+
+// The same steps called straight, on a bike without a switcher and on a
+// ragdoll without a camera: nothing to move, nothing breaks.
+TEST_F(SwitchScene, CameraStepsLeaveBikesWithoutASwitcherAlone) {
+  GameObject& bare = game.create("bare bike");
+  GameObject& ragdoll = game.create("bare ragdoll");
+  MotoCamera& follow = *mainCamera->getComponent<MotoCamera>();
+  follow.target = bike->transform();
+  showRagdollCameras(bare, ragdoll);
+  showBikeCameras(bare);
+  EXPECT_EQ(follow.target.get(), &bike->transform());
+  EXPECT_TRUE(mainCamera->activeSelf());
 }
 
 // The bike's own camera tilts down by `angle` in normal riding. Without a
