@@ -66,11 +66,15 @@ int main(int argc, char** argv) {
 
   if (prefs->parsed()) return rl::runPrefsCommand(prefsCommandWords(*prefs, options), std::cout, std::cerr);
 
-  const bool displayMissing = !options.headless && !rl::displayAvailable();
-  if (displayMissing && options.screenshot.empty())
+  // Without a display a window cannot open: a short bot ride stands in for
+  // it (a screenshot cannot, so that run fails in the window layer instead).
+  const bool wantsWindow = !options.headless && !options.scriptedRide();
+  const bool fallBackToHeadless = wantsWindow && !rl::displayAvailable() && options.screenshot.empty();
+  if (fallBackToHeadless) {
     std::cout << "No display found: running headless with a bot ride instead of opening a window\n";
-  const bool headless = options.headless || options.scriptedRide() || (displayMissing && options.screenshot.empty());
-  if (displayMissing && options.bots == 0 && options.ride.empty()) options.bots = 1;
+    options.bots = 1;
+  }
+  const bool headless = !wantsWindow || fallBackToHeadless;
 
   auto game = rl::makeGame(options, headless);
   if (headless) return rl::playHeadless(*game, options, std::cout);

@@ -91,6 +91,26 @@ TEST(AppHeadless, WithoutADisplayItSaysSoAndRidesHeadless) {
   EXPECT_TRUE(contains(run.output, "No display")) << run.output;
 }
 
+TEST(AppHeadless, ABotRideIsHeadlessByNatureAndSaysNothingAboutTheDisplay) {
+  AppSandbox box;
+  AppRun run = box.run("--bots 2 --seconds 1 " + box.prefsFlag(), "env -u DISPLAY -u WAYLAND_DISPLAY");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_FALSE(contains(run.output, "No display")) << run.output;
+}
+
+TEST(AppHeadless, AScriptedRideWritesItsTelemetryWhereItWasAsked) {
+  AppSandbox box;
+  const auto script = box.file("throttle.json"), telemetry = box.file("ride.jsonl");
+  std::ofstream(script) << R"({"events": [{"t": 0.2, "press": "Acelerar"}, {"t": 1.0, "release": "Acelerar"}]})";
+  AppRun run = box.run("--ride '" + script.string() + "' --telemetry '" + telemetry.string() + "' --seconds 1.5 " +
+                       box.prefsFlag());
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  std::ifstream lines(telemetry);
+  std::string first;
+  ASSERT_TRUE(std::getline(lines, first)) << "no telemetry written";
+  EXPECT_EQ(first.front(), '{') << first;
+}
+
 TEST(AppHeadless, TheNamedBikeIsStoredAsTheChosenOne) {
   AppSandbox box;
   ASSERT_EQ(box.run("--headless --seconds 0.5 --bike 1 " + box.prefsFlag()).exitCode, 0);
