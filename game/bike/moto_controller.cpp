@@ -51,6 +51,7 @@ void MotoController::update() {
   isOnWheelie = !frontOnGround && rearOnGround;
   // The drawn rear wheel shows the rear wheel body's spin and swing.
   motoGeometry.rVisualWheel->transform().setRotation(motoGeometry.rPhysicsWheel->transform().rotation());
+  leanRider(game().time().deltaTime());
 }
 
 void MotoController::fixedUpdate() {

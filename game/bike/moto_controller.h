@@ -14,7 +14,7 @@
 //                  collisions, publishes the player's name (owner) or makes
 //                  the name plate (remote), and claims Owner (owner)
 //   fixedUpdate()  the physics step (owner) or the mirroring (remote)
-//   update()       owner: wheelie detection and the drawn rear wheel
+//   update()       owner: wheelie detection, the drawn rear wheel, the rider's lean
 //   onDestroy()    the name plate goes with the bike
 // While the component is switched off (a crash), neither update() nor the
 // physics step runs; every field keeps its value.
@@ -196,6 +196,9 @@ class MotoController : public NetworkBehaviour {
   void remoteStep(float dt);
   void showNameOnPlate();
   void spinRearVisualWheel(float dt);
+
+  // Every frame, owner copy, after the wheelie probes (moto_controller_lean.cpp).
+  void leanRider(float dt);
 
   Routine gearChangeRoutine(float time);
   Physics& physics() const;
