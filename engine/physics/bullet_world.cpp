@@ -1,6 +1,7 @@
 #include "engine/physics/bullet_world.h"
 
 #include "engine/physics/contact_rules.h"
+#include "engine/physics/drive_constraint.h"
 
 namespace rl {
 
@@ -14,6 +15,16 @@ BulletWorld::~BulletWorld() = default;
 bool BulletWorld::PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const {
   return rules_.admits(*static_cast<const btCollisionObject*>(a->m_clientObject),
                        *static_cast<const btCollisionObject*>(b->m_clientObject));
+}
+
+void BulletWorld::Solver::convertJoints(btTypedConstraint** constraints, int numConstraints,
+                                        const btContactSolverInfo& info) {
+  btSequentialImpulseConstraintSolver::convertJoints(constraints, numConstraints, info);
+  for (int i = 0; i < m_tmpSolverNonContactConstraintPool.size(); ++i) {
+    btSolverConstraint& row = m_tmpSolverNonContactConstraintPool[i];
+    const auto* owner = static_cast<const btTypedConstraint*>(row.m_originalContactPoint);
+    if (owner && owner->getUserConstraintType() == DriveConstraint::kUserType) DriveConstraint::soften(row);
+  }
 }
 
 void BulletWorld::Dynamics::solveConstraints(btContactSolverInfo& info) {

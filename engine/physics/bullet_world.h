@@ -7,7 +7,9 @@
 //   pair of collision objects;
 // - solveConstraints (virtual), where ContactRules::prepare drops contacts of
 //   excluded collider pairs and sets each contact's combined friction and
-//   bounciness just before the solver reads them.
+//   bounciness just before the solver reads them;
+// - the solver's convertJoints (virtual), after which the rows of our drive
+//   constraints are given their soft form (DriveConstraint::soften).
 #include <memory>
 
 #include <btBulletDynamicsCommon.h>
@@ -40,6 +42,11 @@ class BulletWorld {
     const ContactRules& rules_;
   };
 
+  class Solver : public btSequentialImpulseConstraintSolver {
+   protected:
+    void convertJoints(btTypedConstraint** constraints, int numConstraints, const btContactSolverInfo& info) override;
+  };
+
   class Dynamics : public btDiscreteDynamicsWorld {
    public:
     Dynamics(btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
@@ -57,7 +64,7 @@ class BulletWorld {
   btDefaultCollisionConfiguration config_;
   btCollisionDispatcher dispatcher_{&config_};
   btDbvtBroadphase broadphase_;
-  btSequentialImpulseConstraintSolver solver_;
+  Solver solver_;
   PairFilter filter_;
   std::unique_ptr<Dynamics> world_;
 };

@@ -22,8 +22,8 @@ struct Collision {
   Collider* collider = nullptr;    ///< the other collider
   RigidBody* rigidbody = nullptr;  ///< the other collider's body; nullptr for static geometry
   Collider* thisCollider = nullptr;
-  /// Velocity of the other body minus this one's (bodies' centres of mass) at the last contact of
-  /// the step; zero for static parts.
+  /// Velocity of the other body minus this one's (bodies' centres of mass) as they came into the
+  /// step's first touch, before the contact pushed them apart (static parts count as still).
   Vec3 relativeVelocity;
   /// Total impulse on this collider over the step, along the contact normals (newton-seconds).
   Vec3 impulse;

@@ -259,6 +259,7 @@ void ConfigurableJoint::applyToConstraints(float h) {
   const btTransform inB = toBt(frameOwnPosition_ - own->centerOfMass(), frameOwnRotation_);
   constraint_->setFrames(inB, inA);
   drive_->configure(inA, inB, h);
+  if (drive_->isPulling()) wakeBodies();
   const int iterations = std::max(own->solverIterations(), connected ? connected->solverIterations() : 0);
   constraint_->setOverrideNumSolverIterations(iterations);
   drive_->setOverrideNumSolverIterations(iterations);

@@ -22,12 +22,12 @@ uint64_t keyOf(const Collider& a, const Collider& b) {
   return (uint64_t{a.id()} << 32) | b.id();
 }
 
-Vec3 bodyVelocity(const Collider& c) {
-  const RigidBody* body = c.attachedRigidbody();
-  return body ? body->velocity() : Vec3{};
-}
-
 }  // namespace
+
+Vec3 ContactTracker::approachVelocity(const Collider& c) {
+  const RigidBody* body = c.attachedRigidbody();
+  return body ? body->subStepStartVelocity() : Vec3{};
+}
 
 void ContactTracker::sample(btDispatcher& dispatcher) {
   ++sampleSerial_;
@@ -59,12 +59,12 @@ void ContactTracker::sample(btDispatcher& dispatcher) {
         pair.a = ca;
         pair.b = cb;
         pair.trigger = trigger;
+        pair.velocityOfBMinusA = approachVelocity(*cb) - approachVelocity(*ca);
       }
       // Contacts are replaced by each newer sub-step that touches; impulses add up.
       if (pair.contacts.empty() || pair.lastSample != sampleSerial_) {
         pair.contacts.clear();
         pair.lastSample = sampleSerial_;
-        pair.velocityOfBMinusA = bodyVelocity(*cb) - bodyVelocity(*ca);
       }
       pair.contacts.push_back(contact);
       pair.impulseOnA += impulse;

@@ -33,7 +33,7 @@ class ContactTracker {
     bool trigger = false;
     std::vector<Contact> contacts;  ///< of the last sub-step that touched
     Vec3 impulseOnA;                ///< summed over the step's sub-steps
-    Vec3 velocityOfBMinusA;         ///< bodies' velocities at the last sub-step that touched
+    Vec3 velocityOfBMinusA;         ///< bodies' velocities coming into the step's first touch
     uint64_t lastSample = 0;        ///< serial of the sub-step sample that last touched
   };
   enum class Change { Enter, Exit };
@@ -56,6 +56,9 @@ class ContactTracker {
   void forget(const Collider& collider);
 
  private:
+  /// The velocity a collider's body came in with, before the sub-step's solver pushed it.
+  static Vec3 approachVelocity(const Collider& c);
+
   const ContactRules& rules_;
   std::map<uint64_t, Pair> current_;
   std::map<uint64_t, Pair> previous_;

@@ -1,5 +1,6 @@
 #include "engine/physics/drive_constraint.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <btBulletDynamicsCommon.h>
@@ -33,7 +34,19 @@ btQuaternion swingPart(const btQuaternion& q) {
 }  // namespace
 
 DriveConstraint::DriveConstraint(btRigidBody& a, btRigidBody& b, const ConfigurableJoint& joint)
-    : btTypedConstraint(MAX_CONSTRAINT_TYPE, a, b), joint_(joint) {}
+    : btTypedConstraint(MAX_CONSTRAINT_TYPE, a, b), joint_(joint) {
+  setUserConstraintType(kUserType);
+}
+
+void DriveConstraint::soften(btSolverConstraint& row) {
+  // m_cfm holds 1/(h·(h·k + c)); with the row's effective mass m the softness is s = m·cfm.
+  // Effective mass m/(1+s), right-hand side /(1+s), and the share s/(1+s) of the accumulated
+  // impulse fed back: λ = m·(target − u)/(1 + s) is then a fixed point that one pass reaches.
+  const btScalar s = row.m_jacDiagABInv * row.m_cfm;
+  row.m_jacDiagABInv /= 1 + s;
+  row.m_rhs /= 1 + s;
+  row.m_cfm = s / (1 + s);
+}
 
 void DriveConstraint::configure(const btTransform& frameInA, const btTransform& frameInB, float h) {
   frameInA_ = frameInA;
@@ -69,8 +82,15 @@ void DriveConstraint::getInfo2(btConstraintInfo2* info) {
   }
 }
 
+bool DriveConstraint::isPulling() {
+  constexpr float kCrawl = 1e-3f;  // m/s or rad/s
+  collectRows();
+  return fastestDriveSpeed_ > kCrawl;
+}
+
 void DriveConstraint::collectRows() {
   rowCount_ = 0;
+  fastestDriveSpeed_ = 0;
   const btTransform frameA = m_rbA.getCenterOfMassTransform() * frameInA_;
   const btTransform frameB = m_rbB.getCenterOfMassTransform() * frameInB_;
   addLinearRows(frameA, frameB);
@@ -158,7 +178,8 @@ void DriveConstraint::addRow(bool angular, const btVector3& axis, const btVector
   const float stiffness = h * spring + damper;
   if (stiffness <= 0) return;
   row.target = (-spring * error + damper * targetVelocity) / stiffness;
-  row.cfm = mass / (h * stiffness);
+  if (bound == Bound::Both) fastestDriveSpeed_ = std::max(fastestDriveSpeed_, std::abs(row.target));
+  row.cfm = 1.f / (h * stiffness);  // soften() scales it by the row's effective mass
   const float limit = std::isfinite(maximumForce) ? maximumForce * h : SIMD_INFINITY;
   row.lower = bound == Bound::AtLeastZero ? 0.f : -limit;
   row.upper = bound == Bound::AtMostZero ? 0.f : limit;

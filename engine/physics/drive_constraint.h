@@ -6,12 +6,19 @@
 // damper c, position error e, target velocity v and sub-step h, an implicit
 // (backward Euler) spring-damper asks for the impulse
 //   P = h·(−k·(e + h·u') − c·(u' − v)),  u' the row's velocity after the step.
-// Bullet's rows solve λ = m·(target − u)/(1 + cfm), which is that impulse for
-//   target = (−k·e + c·v) / (h·k + c),   cfm = m / (h·(h·k + c)).
+// That impulse is λ = m·(target − u)/(1 + s) for
+//   target = (−k·e + c·v) / (h·k + c),   softness s = m / (h·(h·k + c)).
+// Bullet's joint rows take a cfm but iterate λ ← rhs − cfm·λ, which diverges for
+// cfm above 1 (a soft spring has s in the hundreds). So getInfo2 hands over s/m as
+// the row's cfm and BulletWorld's solver calls soften() on every row of this
+// constraint once Bullet has set it up: the softness moves into the row's
+// effective mass, where one Gauss-Seidel pass reaches the implicit impulse.
 // Each row's impulse is bounded by maximumForce × h. Unlike the explicit spring
 // of btGeneric6DofSpring2Constraint this stays stable for any stiffness.
 #include <BulletDynamics/ConstraintSolver/btTypedConstraint.h>
 #include <LinearMath/btTransform.h>
+
+struct btSolverConstraint;
 
 namespace rl {
 
@@ -25,6 +32,15 @@ class DriveConstraint : public btTypedConstraint {
 
   /// Joint frames in the bodies' centre-of-mass frames, and the sub-step length.
   void configure(const btTransform& frameInA, const btTransform& frameInB, float h);
+
+  /// Marks our constraints among Bullet's (its user constraint type).
+  static constexpr int kUserType = 0x52444356;  // "RDCV"
+  /// Turns a solver row set up from getInfo2 (softness per unit mass in m_cfm) into its soft form.
+  static void soften(btSolverConstraint& row);
+
+  /// Whether a drive still pulls its bodies towards a target (a drive speed above a crawl):
+  /// such bodies are kept awake, or a slow oscillation would freeze short of its target.
+  bool isPulling();
 
   void getInfo1(btConstraintInfo1* info) override;
   void getInfo2(btConstraintInfo2* info) override;
@@ -54,6 +70,7 @@ class DriveConstraint : public btTypedConstraint {
   float h_ = 0.005f;
   Row rows_[9];
   int rowCount_ = 0;
+  float fastestDriveSpeed_ = 0;  // largest drive row target speed of the last collectRows
 };
 
 }  // namespace rl

@@ -303,6 +303,7 @@ void Physics::runSubStep(int index, float h) {
   for (RigidBody* body : bodies_) {
     if (body->isKinematic_) body->advanceKinematicMove(progress);
     else body->applyStepForces(h);
+    body->subStepStartVelocity_ = body->velocity();
     for (Collider* trigger : body->triggers_) trigger->standalone_->setWorldTransform(trigger->worldShapeTransform());
   }
   world_->step(h);

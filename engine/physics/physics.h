@@ -6,14 +6,14 @@
 // fixedStep(dt), after the behaviours' fixedUpdate(), and delivers trigger and
 // collision events in afterFixedStep().
 //
-// Sub-steps. Each step is integrated as subSteps() equal sub-steps (default 4
-// of 0.005 s at the engine's 0.02 s). The game sees one step: forces it adds
+// Sub-steps. Each step is integrated as subSteps() equal sub-steps (default 6
+// of 1/300 s at the engine's 0.02 s). The game sees one step: forces it adds
 // act over the whole step, events and transforms are updated once. The reason
-// is a cap inside Bullet: one integration step turns a body by at most pi/4
-// rad, and its angular speed is cut to pi/2 rad per step; at 0.02 s a wheel
-// above 39 rad/s (45 km/h on a 0.3 m wheel) is integrated too slowly and loses
-// its spin. With 4 sub-steps pose integration is exact to 157 rad/s and the
-// speed cap is 314 rad/s (bench and tests measure it).
+// is a cap inside Bullet's pose integration: above pi/4 rad in one integration
+// step it builds the turn from a cut angle, so at 0.02 s a wheel above 39 rad/s
+// (45 km/h on a 0.3 m wheel) turns wrongly (150 rad/s turns as 101). Wheels
+// spin to 200 rad/s; with 6 sub-steps the turn is exact to 235 rad/s (4 would
+// stop at 157). The tests measure it; bench_physics measures the cost.
 //
 // Determinism: the same inputs in the same order give the same results.
 //
@@ -143,7 +143,7 @@ class Physics : public System {
   bool structureDirty_ = true;
 
   Vec3 gravity_{0.f, -9.81f, 0.f};
-  int subSteps_ = 4;
+  int subSteps_ = 6;
   uint64_t stepCount_ = 0;
 };
 

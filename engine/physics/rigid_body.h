@@ -70,7 +70,7 @@ class RigidBody : public Behaviour {
   float angularDrag() const { return angularDrag_; }
   void setAngularDrag(float angularDrag) { angularDrag_ = angularDrag; }
   /// Cap on the angular speed in rad/s; default 7; INFINITY removes it. (Independently, one
-  /// sub-step integrates at most pi/4 rad of turn: see Physics::setSubSteps.)
+  /// sub-step integrates at most pi/4 rad of turn exactly: see Physics::setSubSteps.)
   float maxAngularVelocity() const { return maxAngularVelocity_; }
   void setMaxAngularVelocity(float radiansPerSecond) { maxAngularVelocity_ = radiansPerSecond; }
   /// Solver iterations for the joints of this body (the larger of the two bodies' values wins).
@@ -131,6 +131,7 @@ class RigidBody : public Behaviour {
   friend class Collider;
   friend class ConfigurableJoint;
   friend class DriveConstraint;
+  friend class ContactTracker;
 
   // ---- used by Physics ----
   bool inWorld() const { return inWorld_; }
@@ -144,6 +145,8 @@ class RigidBody : public Behaviour {
   /// Forces of the current step, turned into velocity over one sub-step of `h` seconds, then drag.
   void applyStepForces(float h);
   void clampAngularVelocity();
+  /// Velocity after this sub-step's forces, before Bullet solved its contacts.
+  Vec3 subStepStartVelocity() const { return subStepStartVelocity_; }
   void clearStepForces();
   void applyBulletFlags();
   /// Kinematic motion towards the move target, `progress` (0..1] of the way through the step.
@@ -187,6 +190,7 @@ class RigidBody : public Behaviour {
 
   // Forces of the current step, world space.
   Vec3 force_, torque_, acceleration_, angularAcceleration_;
+  Vec3 subStepStartVelocity_;
   // Kinematic motion requested for the next step.
   bool hasMoveTarget_ = false;
   Vec3 moveStartPosition_, moveTargetPosition_;

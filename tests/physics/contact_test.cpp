@@ -65,9 +65,11 @@ TEST(Materials, AFrictionEditTakesEffectAtTheNextStep) {
   crate.setVelocity({3.f, 0, 0});
   scene.step(10);
   EXPECT_NEAR(crate.velocity().x, 3.f, 1e-3f) << "no friction on ice";
-  ice->dynamicFriction = 1.f;  // one shared material: both sides change
+  // One shared material: both sides change. (At 1 a cube this shape would be on the point of
+  // tipping over its front edge, its contacts all at the front: 0.5 keeps it flat.)
+  ice->dynamicFriction = 0.5f;
   scene.step();
-  EXPECT_NEAR(crate.velocity().x, 3.f - kG * kStep, 0.02f);
+  EXPECT_NEAR(crate.velocity().x, 3.f - 0.5f * kG * kStep, 0.01f);
 }
 
 struct CombineCase {

@@ -51,7 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RayCase{"UpIntoTheSky", {0, 10, 0}, {0, 1, 0}, INFINITY, false, "", 0},
                       RayCase{"TooShort", {0, 10, 0}, {0, -1, 0}, 7.9f, false, "", 0},
                       RayCase{"JustLongEnough", {0, 10, 0}, {0, -1, 0}, 8.1f, true, "cube", 8.f},
-                      RayCase{"FarFromEverything", {5000, 3000, 0}, {0, -1, 0}, INFINITY, true, "ground", 3000.f}),
+                      RayCase{"FromFarAbove", {150, 3000, 0}, {0, -1, 0}, INFINITY, true, "ground", 3000.f},
+                      RayCase{"BesideTheGround", {5000, 3000, 0}, {0, -1, 0}, INFINITY, false, "", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Rays, NormalFacesTheRay) {

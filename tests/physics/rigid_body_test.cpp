@@ -23,9 +23,10 @@ TEST_P(FreeFall, AfterOneSecondMatchesHalfGTSquared) {
   RigidBody& body = c.sphere ? scene.sphere("faller", {0, 100, 0}, 0.5f, c.mass)
                              : scene.box("faller", {0, 100, 0}, {1, 2, 1}, c.mass);
   scene.simulate(1.f);
-  // v = g t exactly; the drop differs from g t²/2 by the integrator's g·h·t/2 (h = 0.005 s).
+  // v = g t exactly; the drop differs from g t²/2 by the integrator's g·h·t/2 (h one sub-step).
+  const float h = kStep / static_cast<float>(scene.physics.subSteps());
   EXPECT_NEAR(body.velocity().y, -kG * 1.f, 1e-3f);
-  EXPECT_NEAR(100.f - body.position().y, 0.5f * kG, 0.03f);
+  EXPECT_NEAR(100.f - body.position().y, 0.5f * kG + 0.5f * kG * h, 2e-3f);
   EXPECT_NEAR(body.transform().position().y, body.position().y, 1e-5f) << "the transform follows the body";
   EXPECT_NEAR(body.position().x, 0.f, 1e-6f);
 }
@@ -151,13 +152,15 @@ TEST(AngularSpeedLimit, CapsAtSevenByDefaultAndCanBeRemoved) {
   free.setMaxAngularVelocity(INFINITY);
   for (RigidBody* b : {&capped, &free}) b->setAngularVelocity({20.f, 0, 0});
   scene.step();
-  EXPECT_NEAR(capped.angularVelocity().length(), 7.f, 1e-4f);
+  // Held at the cap, less at most the drag of the sub-steps after the one that capped it.
+  EXPECT_NEAR(capped.angularVelocity().length(), 7.f, 7.f * 0.05f * kStep);
+  EXPECT_LE(capped.angularVelocity().length(), 7.f);
   EXPECT_NEAR(free.angularVelocity().x, 20.f * std::exp(-0.05f * kStep), 1e-3f);
 }
 
 struct SpinCase {
   const char* name;
-  int subSteps;
+  int subSteps;        // 0: the default
   float spin;          // rad/s about x
   float expectedTurn;  // rad/s actually integrated into the pose
   float expectedSpin;  // rad/s left after the steps
@@ -165,34 +168,37 @@ struct SpinCase {
 
 class FastSpin : public ::testing::TestWithParam<SpinCase> {};
 
-// Bullet turns a body by at most pi/4 per integration step and cuts its angular speed to
-// pi/2 per step: sub-steps are what lets a wheel spin at bike speeds.
+// Above pi/4 rad per integration step Bullet keeps the axis but builds the turn from a cut
+// angle and the uncut speed: the body turns by 2·atan(ω·h·(4/pi)·tan(pi/8)) instead of ω·h,
+// while its angular speed is kept. Sub-steps are what lets a wheel spin at bike speeds
+// (up to 200 rad/s).
 TEST_P(FastSpin, IsIntegratedAtItsRealRateWithSubSteps) {
   PhysicsScene scene;
   const SpinCase& c = GetParam();
   scene.physics.setGravity({});
-  scene.physics.setSubSteps(c.subSteps);
+  if (c.subSteps > 0) scene.physics.setSubSteps(c.subSteps);
   RigidBody& wheel = scene.sphere("wheel", {0, 0, 0}, 0.32f, 15.f);
   wheel.setMaxAngularVelocity(INFINITY);
   wheel.setAngularDrag(0);
   wheel.setAngularVelocity({c.spin, 0, 0});
-  float turned = 0;
-  Quat last = wheel.rotation();
-  for (int i = 0; i < 10; ++i) {
-    scene.step();
-    turned += angleBetween(last, wheel.rotation()) * kDeg2Rad;  // each step turns less than pi
-    last = wheel.rotation();
-  }
-  EXPECT_NEAR(turned / (10 * kStep), c.expectedTurn, 0.01f * c.expectedTurn);
+  const int steps = 10;
+  scene.step(steps);
+  // The pose after many turns tells the integrated rate to a fraction of a percent: 1% of
+  // the slowest row's 6 rad is 3.4 degrees.
+  const float turn = c.expectedTurn * steps * kStep * kRad2Deg;
+  EXPECT_LT(angleBetween(wheel.rotation(), Quat::angleAxis(turn, Vec3::right())), 2.f);
   EXPECT_NEAR(wheel.angularVelocity().x, c.expectedSpin, 0.01f * c.expectedSpin);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Rates, FastSpin,
     ::testing::Values(SpinCase{"SlowWheelOneStep", 1, 30.f, 30.f, 30.f},
-                      // pi/4 / 0.02 = 39.3 rad/s of turn, pi/2 / 0.02 = 78.5 rad/s of speed.
-                      SpinCase{"FastWheelOneStep", 1, 150.f, 39.27f, 78.54f},
-                      SpinCase{"FastWheelFourSubSteps", 4, 150.f, 150.f, 150.f}),
+                      // 2·atan(3 · 1.2732 · 0.41421) / 0.02 s = 100.7 rad/s of turn.
+                      SpinCase{"FastWheelOneStep", 1, 150.f, 100.72f, 150.f},
+                      SpinCase{"FastWheelFourSubSteps", 4, 150.f, 150.f, 150.f},
+                      // 2·atan(1 · 1.2732 · 0.41421) / 0.005 s: four sub-steps turn 200 rad/s at 194.2.
+                      SpinCase{"TopSpeedWheelFourSubSteps", 4, 200.f, 194.16f, 200.f},
+                      SpinCase{"TopSpeedWheelDefaultSubSteps", 0, 200.f, 200.f, 200.f}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- centre of mass -----------------------------------------------------------------------------
@@ -244,8 +250,10 @@ struct TipCase {
 class CenterOfMassTipping : public ::testing::TestWithParam<TipCase> {};
 
 // A 0.4 × 1 × 0.4 box tilted 10° onto its lower −x edge falls back upright when its centre of
-// mass lies inside that edge and topples when it lies outside (the edge is at x = −0.2; at 10°
-// of tilt a centre at height 0 and x falls outside when x·cos10° + 0.5·sin10° … is past it).
+// mass lies inside that edge and topples when it lies outside. At 10° a centre at height 0
+// and x lies beyond the edge once x·cos10° − 0.5·sin10° < −0.2·cos10°, i.e. x < −0.112.
+// (A centre shifted far towards +x would topple the other way on landing: the small rise
+// over the +x edge is less than the fall.)
 TEST_P(CenterOfMassTipping, DecidesWhetherATiltedBoxFallsOver) {
   PhysicsScene scene;
   scene.ground();
@@ -264,7 +272,8 @@ TEST_P(CenterOfMassTipping, DecidesWhetherATiltedBoxFallsOver) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Offsets, CenterOfMassTipping,
-                         ::testing::Values(TipCase{"Centred", 0.f, false}, TipCase{"TowardsTheOtherSide", 0.15f, false},
+                         ::testing::Values(TipCase{"Centred", 0.f, false}, TipCase{"InsideTheEdge", -0.09f, false},
+                                           TipCase{"JustPastTheEdge", -0.14f, true},
                                            TipCase{"PastTheEdge", -0.35f, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
