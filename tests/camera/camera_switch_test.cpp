@@ -14,6 +14,8 @@
 #include "game/camera/play_camera.h"
 #include "game/camera/rider_cameras.h"
 #include "game/camera/trocar_camera.h"
+#include "game/bike/moto_controller.h"
+#include "game/content/bikes/bike_templates.h"
 #include "game/content/bikes/bike_fittings.h"
 #include "game/rider/crash/moto_status.h"
 
@@ -154,9 +156,49 @@ TEST_F(SwitchScene, CameraStepsLeaveBikesWithoutASwitcherAlone) {
   EXPECT_TRUE(mainCamera->activeSelf());
 }
 
-// The bike's own camera tilts down by `angle` in normal riding. Without a
-// local bike controller there is no local bike to read wheelies from, so this
-// checks only the nose-up angle the wheelie tilt is made of.
+// A real bike, floating, whose controller is stopped after its first frame so
+// the test decides whether it is on a wheelie and how far its nose is up.
+struct TiltScene : ::testing::Test {
+  Game game{GameConfig{.logToFile = false, .name = "camera-tilt"}};
+  MotoController* bike = nullptr;
+  TrocarCamera* switcher = nullptr;
+
+  TiltScene() {
+    game.log().setCapture(true);
+    game.log().setEcho(false);
+    physicsOf(game).setGravity({});
+    registerCameraContent(game);
+    registerBikeTemplates(game);
+    buildPlayCamera(game);
+    GameObject& root = game.templates().instantiate(bikeTemplateId(0), {0, 5, 0}, Quat::identity());
+    bike = root.getComponent<MotoController>();
+    switcher = root.transform().find(kCameraCanvasName)->gameObject().getComponent<TrocarCamera>();
+    game.frame(kFrame);
+    bike->setEnabled(false);
+  }
+  float tiltAfter(float seconds) {
+    for (float t = 0; t < seconds; t += kFrame) game.frame(kFrame);
+    return wrapAngle180(switcher->camera2->transform().localEulerAngles().x);
+  }
+};
+
+TEST_F(TiltScene, TheBikesCameraLooksDownByAngleAndFollowsTheNoseOnAWheelie) {
+  ASSERT_EQ(MotoController::Owner(game), bike);
+  EXPECT_NEAR(tiltAfter(3), 10, 0.1f);
+  switcher->angle = 25;
+  EXPECT_NEAR(tiltAfter(3), 25, 0.1f);
+
+  bike->isOnWheelie = true;
+  bike->transform().setRotation(Quat::fromEuler(-50, 30, 0));  // nose 50 degrees up
+  EXPECT_NEAR(tiltAfter(3), 30, 0.3f);
+
+  bike->isOnWheelie = false;
+  float halfway = tiltAfter(0.1f);
+  EXPECT_GT(halfway, 25.5f);  // on its way back, smoothly
+  EXPECT_LT(halfway, 29.5f);
+}
+
+// The nose-up angle the wheelie tilt is made of.
 TEST(NoseUpAngle, IsTheAngleAboveTheHorizontalOrNoneWhenVertical) {
   struct Case {
     const char* what;
