@@ -1,7 +1,6 @@
 #pragma once
-// Runs without a window: a scripted or bot ride when the ride library is in
-// the build, otherwise the play scene on its own for a while, then one
-// summary line on `out`.
+// Runs without a window: the play scene in solo mode, ridden by a script, by
+// bots, or left standing, for the time asked; a summary line goes to `out`.
 #include <ostream>
 
 #include "apps/rodalivre/app_options.h"
@@ -9,10 +8,7 @@
 
 namespace rl {
 
-/// Seconds a headless run lasts when neither the command line nor a ride script says.
-inline constexpr double kDefaultHeadlessSeconds = 10;
-
-/// Exit status of the run.
+/// Exit status of the run (see game/ride/headless_ride.h).
 int playHeadless(Game& game, const AppOptions& options, std::ostream& out);
 
 }  // namespace rl
