@@ -19,13 +19,14 @@ namespace rl {
 
 namespace {
 
-// A clear late-afternoon sky over a warm city; the fog matches the horizon so
-// the far ends of the long straight fade instead of stopping.
+// A clear afternoon sky over a warm city. The fog and the sky below the
+// horizon take the horizon's colour, so the far ends of the long straight and
+// the edge of the ground melt into the sky instead of stopping at a line.
 void setTheLook(Game& game) {
   RenderSettings& look = game.context().get<RenderSettings>();
   look.skyTop = {0.22f, 0.45f, 0.82f};
   look.skyHorizon = {0.78f, 0.85f, 0.92f};
-  look.skyBelowHorizon = {0.45f, 0.47f, 0.48f};
+  look.skyBelowHorizon = look.skyHorizon;
   look.ambientSky = {0.46f, 0.50f, 0.58f};
   look.ambientGround = {0.26f, 0.24f, 0.20f};
   look.fog = true;
