@@ -77,7 +77,8 @@ TEST_F(LayoutFixture, TheCanvasScalesWithTheScreen) {
   game.input().setScreenSize({2560, 1440});
   canvas.matchWidthOrHeight = 0.5f;
   Image& corner = widget<Image>("Corner", {20, 30}, {100, 50});
-  expectRect(corner.screenRect(), {{40, 1340}, {240, 1440}}, "scaled x2");
+  // Canvas y 30..80 runs up from the bottom: screen y 1440 - 2·80 to 1440 - 2·30.
+  expectRect(corner.screenRect(), {{40, 1280}, {240, 1380}}, "scaled x2");
 }
 
 TEST_F(LayoutFixture, WorldSpaceLabelsSitAtTheirProjectedPoint) {

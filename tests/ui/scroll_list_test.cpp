@@ -79,10 +79,14 @@ TEST_F(ScrollFixture, DraggingARowScrollsInsteadOfClickingIt) {
   first.onClick.addListener([&] { ++clicks; });
   Vec2 at = first.screenRect().center();
   input.pointerDown(0, at);
-  input.dragBy(0, {0, -60});
-  input.pointerUp(0, at);  // back over the row, but the drag took the pointer
+  input.dragBy(0, {0, -30});
+  // The row moved up with the finger, so the release is still over it; the drag took the click.
+  ASSERT_EQ(input.elementAt(at + Vec2{0, -30}), &first);
+  input.pointerUp(0);
   EXPECT_EQ(clicks, 0);
+  // It scrolled by the movement past the drag threshold (the first few pixels only start it).
   EXPECT_LT(list.value(), 1);
+  EXPECT_GT(list.value(), 1 - 30.f / 400);
   input.click(first);
   EXPECT_EQ(clicks, 1) << "a plain press and release still clicks";
 }
