@@ -12,6 +12,7 @@
 #include "engine/render/light.h"
 #include "engine/render/render_settings.h"
 #include "engine/ui/button.h"
+#include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 #include "game/content/scenes/game_content.h"
 #include "game/content/scenes/scene_indices.h"
@@ -66,6 +67,19 @@ TEST_F(GameScenes, PressingJogarSozinhoStoresSoloModeAndOpensThePlayScene) {
   game.runFor(0.1f, kFrame);
   EXPECT_EQ(read(prefsOf(game), kMode), kModeSolo);
   EXPECT_EQ(game.scenes().current(), kPlayScene);
+}
+
+TEST_F(GameScenes, TheMenuShowsAStoredErrorOnce) {
+  write(prefsOf(game), kError, "O Host fechou o servidor.");
+  load(kMenuScene);
+  UiSystem& ui = *game.system<UiSystem>();
+  Text* notice = ui.input().find<Text>("Erro");
+  ASSERT_NE(notice, nullptr);
+  EXPECT_EQ(notice->text, "O Host fechou o servidor.");
+  EXPECT_EQ(read(prefsOf(game), kError), "");
+
+  load(kMenuScene);
+  EXPECT_EQ(ui.input().find<Text>("Erro"), nullptr) << "the next visit shows nothing";
 }
 
 TEST_F(GameScenes, ThePlaySceneHasTheCityLightSessionAndCamera) {

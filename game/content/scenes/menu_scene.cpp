@@ -16,6 +16,18 @@ void startSoloPlay(Game& game) {
   game.scenes().load(kPlayScene);
 }
 
+/// The explanation of the last forced return to the menu, shown once: it is cleared as it is shown.
+void showStoredError(Game& game, Canvas& canvas) {
+  PreferenceStore& prefs = prefsOf(game);
+  const std::string error = read(prefs, kError);
+  if (error.empty()) return;
+  auto& notice = createWidget<Text>(game, "Erro", canvas.transform(), {0.5f, 0.5f}, {0, -220}, {1000, 120});
+  notice.text = error;
+  notice.fontSize = 24;
+  notice.color = {1.0f, 0.62f, 0.55f};
+  write(prefs, kError, "");
+}
+
 }  // namespace
 
 void buildMenuScene(Game& game) {
@@ -23,6 +35,7 @@ void buildMenuScene(Game& game) {
   auto& solo = createWidget<Button>(game, "Jogar sozinho", canvas.transform(), {0.5f, 0.5f}, {0, -80}, {360, 90});
   addLabel(solo, "Jogar sozinho", 36);
   solo.onClick.addListener([&game] { startSoloPlay(game); });
+  showStoredError(game, canvas);
 }
 
 }  // namespace rl

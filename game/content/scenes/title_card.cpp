@@ -19,9 +19,9 @@ Canvas& buildTitleCard(Game& game, std::string subtitle) {
   Canvas& canvas = createCanvas(game, "Canvas");
   auto& backdrop = createWidget<Image>(game, "Fundo", canvas.transform(), {0.5f, 0.5f}, {0, 0}, {4000, 4000});
   backdrop.color = kBackdrop;
-  auto& title = createWidget<Text>(game, "Titulo", canvas.transform(), {0.5f, 0.5f}, {0, 120}, {900, 120});
+  auto& title = createWidget<Text>(game, "Titulo", canvas.transform(), {0.5f, 0.5f}, {0, 110}, {900, 80});
   title.text = "Roda Livre";
-  title.fontSize = 96;
+  title.fontSize = 48;  // the largest size the UI font is rasterised at: crisp, not stretched
   title.color = kTitleColor;
   auto& line = createWidget<Text>(game, "Subtitulo", canvas.transform(), {0.5f, 0.5f}, {0, 30}, {900, 60});
   line.text = std::move(subtitle);
