@@ -125,6 +125,22 @@ TEST_F(GameScenes, SoloPlaySpawnsTheChosenBikeAtASpawnPoint) {
   EXPECT_LT(nearest, 2.f);
 }
 
+TEST_F(GameScenes, HoldingTheUpArrowRidesTheBikeForward) {
+  write(prefsOf(game), kMode, kModeSolo);
+  load(kPlayScene);
+  game.runFor(1.0f, kFrame);  // the bike spawns and settles on its wheels
+  const auto bikes = ownBikes();
+  ASSERT_EQ(bikes.size(), 1u);
+  Transform& bike = bikes[0]->transform();
+  const Vec3 start = bike.position(), heading = bike.forward();
+
+  game.input().setKey(Key::Up, true);
+  game.runFor(3.0f, kFrame);
+  game.input().setKey(Key::Up, false);
+  const float travelled = dot(bike.position() - start, heading);
+  EXPECT_GT(travelled, 5.f) << "three seconds of throttle from the keyboard";
+}
+
 TEST_F(GameScenes, LeavingThePlaySceneEndsTheSession) {
   write(prefsOf(game), kMode, kModeSolo);
   load(kPlayScene);
