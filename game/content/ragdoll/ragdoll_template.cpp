@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/animator.h"
+#include "engine/anim/skeleton.h"
 #include "engine/core/game.h"
 #include "engine/net/network_object.h"
 #include "engine/physics/box_collider.h"
@@ -14,7 +16,10 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/primitives.h"
 #include "game/camera/camera_holder.h"
+#include "game/content/ragdoll/thrown_poses.h"
 #include "game/rider/crash/moto_ragdoll_joint_imitation.h"
+#include "game/rider/crash/ragdoll_camera_follow.h"
+#include "game/rider/crash/thrown_pose.h"
 
 namespace rl {
 
@@ -163,7 +168,18 @@ GameObject& buildAnimatedCopy(Game& game, GameObject& root) {
     bone.transform().setLocalPosition(part.position);
     bone.setTag("TrackedLimb");
   }
+  copy.addComponent<Skeleton>("mixamorig:Hips");
+  copy.addComponent<Animator>();
+  auto& thrown = copy.addComponent<ThrownPose>();
+  thrown.falling = thrownFallingPose();
+  thrown.lying = thrownLyingPose();
   return copy;
+}
+
+/// The ragdoll's own camera, behind and above the rider, travelling with the hips.
+void addCamera(Game& game, GameObject& root) {
+  CameraHolder& holder = addRagdollCamera(game, root);
+  holder.camera->addComponent<RagdollCameraFollow>().watched = boneIn(root.transform(), "mixamorig:Hips");
 }
 
 }  // namespace
@@ -174,7 +190,7 @@ GameObject& buildRagdoll(Game& game) {
   auto& imitation = root.addComponent<MotoRagdollJointImitation>();
   buildBodies(game, root);
   imitation.CharacterCopyAnimations = buildAnimatedCopy(game, root);
-  addRagdollCamera(game, root);
+  addCamera(game, root);
   return root;
 }
 

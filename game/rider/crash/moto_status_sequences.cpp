@@ -5,8 +5,8 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/physics/sphere_collider.h"
 #include "game/bike/moto_controller.h"
+#include "game/camera/rider_cameras.h"
 #include "game/economy/delivery_controller.h"
-#include "game/rider/crash/crash_camera.h"
 #include "game/rider/crash/moto_ragdoll_joint_imitation.h"
 #include "game/rider/crash/moto_status.h"
 
@@ -17,7 +17,7 @@ void MotoStatus::crashSequence() {
   if (isOwner()) setCenterOfMassToBodyBox();
   throwRagdoll();
   if (carriesBag()) throwBag();
-  if (isOwner() && instantiatedRagdoll) watchRagdoll(gameObject(), *instantiatedRagdoll);
+  if (isOwner() && instantiatedRagdoll) showRagdollCameras(gameObject(), *instantiatedRagdoll);
 }
 
 void MotoStatus::recoverySequence() {
@@ -29,7 +29,7 @@ void MotoStatus::recoverySequence() {
   lastSpeed = 0;
   lastV.reset();
   if (carriesBag()) returnBag();
-  if (isOwner()) watchBike(gameObject());
+  if (isOwner()) showBikeCameras(gameObject());
 }
 
 void MotoStatus::switchBikeOff() {

@@ -1,0 +1,54 @@
+#include "game/rider/crash/thrown_pose.h"
+
+#include "engine/anim/animator.h"
+#include "engine/anim/skeleton.h"
+#include "engine/core/game.h"
+#include "engine/physics/configurable_joint.h"
+#include "game/rider/crash/moto_ragdoll_joint_config.h"
+#include "game/rider/crash/moto_ragdoll_joint_imitation.h"
+
+namespace rl {
+
+void ThrownPose::start() {
+  animator_ = gameObject().getComponent<Animator>();
+  ragdoll_ = gameObject().getComponentInParent<MotoRagdollJointImitation>(true);
+}
+
+void ThrownPose::update() {
+  if (!animator_) return;
+  if (!falling_) {
+    // Fading from the bind pose would yank every joint: wait for the rider's pose.
+    if (!riderPoseCopied()) return;
+    animator_->play(currentBones());
+    animator_->play(falling, fallFade);
+    falling_ = true;
+    return;
+  }
+  downFor_ += game().time().deltaTime();
+  if (!lying_ && downFor_ >= lieAfter) {
+    animator_->play(lying, lieFade);
+    lying_ = true;
+  }
+}
+
+bool ThrownPose::riderPoseCopied() const {
+  if (!ragdoll_) return false;
+  for (const Ref<ConfigurableJoint>& joint : ragdoll_->confJoints) {
+    if (!joint) continue;
+    const auto* follower = joint->gameObject().getComponent<MotoRagdollJointConfig>();
+    if (follower && follower->onAnimatorIK) return true;
+  }
+  return false;
+}
+
+Pose ThrownPose::currentBones() const {
+  Pose pose;
+  const Skeleton* skeleton = animator_->skeleton();
+  if (!skeleton) skeleton = gameObject().getComponent<Skeleton>();
+  if (!skeleton) return pose;
+  for (const Skeleton::Bone& bone : skeleton->bones())
+    if (bone.transform) pose.setRotation(bone.name, bone.transform->localRotation());
+  return pose;
+}
+
+}  // namespace rl

@@ -1,0 +1,47 @@
+#pragma once
+// ThrownPose: what the animated copy inside a ragdoll plays, so that the
+// joints following it make the body look thrown rather than still seated.
+//
+// On the animated copy (CharacterCopyAnimations), next to its Skeleton and
+// Animator. The copy starts from the crashed rider's pose, which the ragdoll's
+// joint followers put on it in their first frame; from the frame after that
+// the copy fades from that pose into `falling` (arms flung out, legs
+// trailing), and once the rider has been down for `lieAfter` seconds, into
+// `lying` (limbs loose on the ground).
+#include "engine/anim/pose.h"
+#include "engine/core/behaviour.h"
+#include "engine/core/ref.h"
+
+namespace rl {
+
+class Animator;
+class MotoRagdollJointImitation;
+
+class ThrownPose : public Behaviour {
+ public:
+  // ---- authored ---------------------------------------------------------------------------------
+  Pose falling;
+  Pose lying;
+  /// Seconds from the seated pose to `falling`.
+  float fallFade = 0.3f;
+  /// Seconds after the fall starts when the body goes loose.
+  float lieAfter = 1.2f;
+  /// Seconds from `falling` to `lying`.
+  float lieFade = 0.8f;
+
+  void start() override;
+  void update() override;
+
+ private:
+  bool riderPoseCopied() const;
+  /// The copy's bones as they stand now: the pose the first fade starts from.
+  Pose currentBones() const;
+
+  Ref<Animator> animator_;
+  Ref<MotoRagdollJointImitation> ragdoll_;
+  bool falling_ = false;
+  bool lying_ = false;
+  float downFor_ = 0;
+};
+
+}  // namespace rl
