@@ -152,5 +152,18 @@ TEST_F(GameScenes, LeavingThePlaySceneEndsTheSession) {
   EXPECT_TRUE(game.findAllWithTag(kSpawnPointTag).empty());
 }
 
+TEST_F(GameScenes, ComingBackToThePlaySceneStartsAFreshSessionWithOneBike) {
+  write(prefsOf(game), kMode, kModeSolo);
+  for (int visit = 0; visit < 2; ++visit) {
+    load(kPlayScene);
+    game.runFor(0.3f, kFrame);
+    ASSERT_NE(NetworkManager::instance(game), nullptr);
+    EXPECT_TRUE(NetworkManager::instance(game)->isHost()) << "visit " << visit << ": the port was let go";
+    EXPECT_EQ(ownBikes().size(), 1u) << "visit " << visit;
+    load(kMenuScene);
+    game.runFor(0.1f, kFrame);
+  }
+}
+
 }  // namespace
 }  // namespace rl
