@@ -10,11 +10,17 @@
 #include <vector>
 
 #include "engine/core/game.h"
+#include "engine/math/color.h"
+#include "engine/math/quaternion.h"
+#include "engine/net/fixed_string.h"
 #include "engine/net/in_memory_transport.h"
 #include "engine/net/message.h"
+#include "engine/net/network_behaviour.h"
 #include "engine/net/network_manager.h"
 #include "engine/net/network_object.h"
 #include "engine/net/network_transform.h"
+#include "engine/net/network_variable.h"
+#include "engine/net/server_rpc.h"
 #include "engine/net/wire_limits.h"
 
 namespace rl {
