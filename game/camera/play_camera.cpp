@@ -22,15 +22,15 @@ namespace {
 
 // The follow camera as the play scene authors it: close enough for a
 // motorcycle on a phone screen, looking at the rider rather than the wheels.
-constexpr float kFollowDistance = 7;
-constexpr float kFollowHeight = 2.5f;
+constexpr float kFollowDistance = 5.5f;
+constexpr float kFollowHeight = 2.2f;
 constexpr float kFollowLookAtHeight = 1.2f;
 // Where the camera waits, over the first spawn point, until a bike appears.
 constexpr Vec3 kWaitingPosition{3, 4, -182};
 constexpr Vec3 kWaitingEuler{12, 180, 0};
 
 // The bike's own camera when the bike file says nothing: above and behind the rider.
-constexpr Vec3 kSecondCameraPosition{0, 1.7f, -2.2f};
+constexpr Vec3 kSecondCameraPosition{0, 2.1f, -3.f};
 constexpr float kSecondCameraFieldOfView = 65;
 
 // The switch button, in the top-right corner of the screen.
