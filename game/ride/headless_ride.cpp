@@ -67,8 +67,9 @@ class HeadlessRide {
  private:
   int peers() const { return script_ ? script_->peers : 1; }
   double seconds() const {
+    if (options_.seconds > 0) return options_.seconds;
     if (script_ && script_->seconds) return *script_->seconds;
-    return options_.seconds > 0 ? options_.seconds : kDefaultSeconds;
+    return kDefaultSeconds;
   }
   uint16_t hostPort() const { return hostTransport_ ? hostTransport_->port() : 0; }
   /// A two-peer ride without a spawn point of its own starts at the first, so the peer can take another.

@@ -7,7 +7,8 @@
 // The game given has every scene and template registered and a simulated
 // clock; the ride steps it at 60 frames per second, so the same script gives
 // the same owner telemetry byte for byte. Time 0 is the first frame of the
-// ridden bike; the ride lasts the script's "seconds", else `seconds`, else 10.
+// ridden bike; the ride lasts `seconds` when given, else the script's
+// "seconds", else 10.
 //
 // With "peers": 2 a second game joins over UDP loopback and its copy of the
 // ridden bike is logged beside the owner's; when its lines arrive depends on

@@ -33,12 +33,13 @@ class ScriptPlayer {
 
   /// Plays every event due at `now` (seconds since the ride began) not yet played.
   void playDue(double now);
+  /// Plays one event now, whatever its time (for drivers that decide as they go).
+  void play(const RideEvent& event);
   bool finished() const { return next_ >= events_.size(); }
   /// Events that could not be played, with why.
   const std::vector<std::string>& failures() const { return failures_; }
 
  private:
-  void play(const RideEvent& event);
   void press(const std::string& widget);
   void release(const std::string& widget);
   void moveStick(Vec2 output);
