@@ -57,6 +57,8 @@ void MotoCamera::smoothHeight() {
   currentHeight = lerp(currentHeight, wantedHeight, fraction);
 }
 
+// The angle form of the smoothing, as the camera has always used it; it is the
+// plain form for any distance below 180 m.
 void MotoCamera::smoothDistance(float dt) {
   usedDistance = smoothDampAngle(usedDistance, distance, zVelocity, kDistanceSmoothTime, dt);
 }

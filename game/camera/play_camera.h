@@ -9,7 +9,14 @@
 //                          "Canvas CAMERA" (the camera switcher, TrocarCamera,
 //                          with its on-screen button) and the bike's own second
 //                          camera, placed from the "cameras" block of the bike
-//                          file; and the camera's telemetry column
+//                          file; and the camera's telemetry columns
+//                          ("cameraOne": the follow camera is chosen,
+//                          "cameraTarget": the name of what it follows)
+//
+// The "cameras" block of a bike file, every entry optional:
+//   "cameras": { "angle": 10,                   how far the bike's camera looks down
+//                "second": { "position": [0, 2.1, -3],   from the bike body
+//                            "fieldOfView": 65 } }
 namespace rl {
 
 class Game;
