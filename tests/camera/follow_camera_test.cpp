@@ -156,3 +156,55 @@ TEST_F(FollowScene, AWallBetweenTargetAndCameraPullsTheCameraTwoMetresInFrontOfI
 
 }  // namespace
 }  // namespace rl
+
+namespace rl {
+namespace {
+
+// The pointer look alone on a camera resting level, facing +Z.
+struct PointerLook : ::testing::Test {
+  Game game{GameConfig{.logToFile = false, .name = "pointer-look"}};
+  GameObject& cameraObject = game.create("camera");
+  MotoPerfectMouseLook& look = cameraObject.addComponent<MotoPerfectMouseLook>();
+
+  void moveFor(int frames, Vec2 pixelsPerFrame) {
+    for (int i = 0; i < frames; ++i) {
+      game.input().addPointerDelta(pixelsPerFrame);
+      game.frame(kFrame);
+    }
+  }
+  Vec3 euler() const { return cameraObject.transform().localEulerAngles(); }
+};
+
+TEST_F(PointerLook, SidewaysMotionTurnsTheHeadingAndStillnessEndsTheTurn) {
+  look.autoRotate = true;
+  game.frame(kFrame);
+  EXPECT_FALSE(look.movement);
+  moveFor(5, {10, 0});
+  EXPECT_TRUE(look.movement);
+  float turned = wrapAngle180(euler().y);
+  EXPECT_GT(turned, 5);  // to the right
+  EXPECT_NEAR(wrapAngle180(euler().x), 0, 0.01f);
+
+  moveFor(240, {0, 0});  // the smoothed motion dies away, then the turn ends
+  EXPECT_FALSE(look.movement);
+  EXPECT_EQ(look.mouseAbsolute(), (Vec2{0, 0}));
+  EXPECT_NEAR(look.targetDirection.y, wrapAngle360(euler().y), 0.01f);
+}
+
+TEST_F(PointerLook, PitchStopsAtHalfTheClampRange) {
+  look.clampInDegrees = {360, 60};
+  game.frame(kFrame);
+  moveFor(60, {0, 40});  // pointer up the screen: the camera looks up
+  EXPECT_NEAR(wrapAngle180(euler().x), -30, 0.01f);
+  moveFor(120, {0, -40});
+  EXPECT_NEAR(wrapAngle180(euler().x), 30, 0.01f);
+}
+
+TEST_F(PointerLook, WithoutAutoRotateTheLookTurnsTheViewFromItsFirstFrame) {
+  game.frame(kFrame);
+  game.frame(kFrame);
+  EXPECT_TRUE(look.movement);
+}
+
+}  // namespace
+}  // namespace rl
