@@ -61,20 +61,20 @@ void buildFingers(BoneBuilder& b, Transform& hand, const std::string& side, floa
 void buildArm(BoneBuilder& b, Transform& chest, const std::string& side, float sign, const HumanoidLook& look) {
   Transform& shoulder = b.bone(side + "Shoulder", chest, {sign * 0.05f, 0.1f, 0});
   Transform& arm = b.bone(side + "Arm", shoulder, {sign * 0.13f, 0, 0});
-  b.piece(arm, boxMesh({0.27f, 0.1f, 0.1f}), {sign * 0.135f, 0, 0}, look.jacket);
-  Transform& foreArm = b.bone(side + "ForeArm", arm, {sign * 0.27f, 0, 0});
-  b.piece(foreArm, boxMesh({0.25f, 0.085f, 0.085f}), {sign * 0.125f, 0, 0}, look.jacket);
-  Transform& hand = b.bone(side + "Hand", foreArm, {sign * 0.25f, 0, 0});
+  b.piece(arm, boxMesh({0.3f, 0.1f, 0.1f}), {sign * 0.15f, 0, 0}, look.jacket);
+  Transform& foreArm = b.bone(side + "ForeArm", arm, {sign * 0.3f, 0, 0});
+  b.piece(foreArm, boxMesh({0.27f, 0.085f, 0.085f}), {sign * 0.135f, 0, 0}, look.jacket);
+  Transform& hand = b.bone(side + "Hand", foreArm, {sign * 0.27f, 0, 0});
   b.piece(hand, boxMesh({0.09f, 0.035f, 0.085f}), {sign * 0.045f, 0, 0}, look.gloves);
   buildFingers(b, hand, side, sign, look.gloves);
 }
 
 void buildLeg(BoneBuilder& b, Transform& hips, const std::string& side, float sign, const HumanoidLook& look) {
   Transform& upLeg = b.bone(side + "UpLeg", hips, {sign * 0.09f, -0.06f, 0});
-  b.piece(upLeg, capsuleMesh(0.08f, 0.46f, 12), {0, -0.21f, 0}, look.trousers);
-  Transform& leg = b.bone(side + "Leg", upLeg, {0, -0.42f, 0});
-  b.piece(leg, capsuleMesh(0.065f, 0.44f, 12), {0, -0.2f, 0}, look.trousers);
-  Transform& foot = b.bone(side + "Foot", leg, {0, -0.41f, 0});
+  b.piece(upLeg, capsuleMesh(0.08f, 0.48f, 12), {0, -0.22f, 0}, look.trousers);
+  Transform& leg = b.bone(side + "Leg", upLeg, {0, -0.44f, 0});
+  b.piece(leg, capsuleMesh(0.065f, 0.46f, 12), {0, -0.21f, 0}, look.trousers);
+  Transform& foot = b.bone(side + "Foot", leg, {0, -0.44f, 0});
   b.piece(foot, boxMesh({0.1f, 0.09f, 0.25f}), {0, -0.03f, 0.06f}, look.shoes);
   b.bone(side + "ToeBase", foot, {0, -0.06f, 0.13f});
 }

@@ -29,7 +29,7 @@ struct HumanoidLook {
 };
 
 /// Height of the hip joint above the model's origin in the bind pose.
-inline constexpr float kHipsHeight = 0.95f;
+inline constexpr float kHipsHeight = 1.0f;
 
 /// Builds the figure as `name` under `parent`, with a Skeleton (rooted at the
 /// prefixed hips, bound to the T-pose) and an Animator on its root.

@@ -12,7 +12,6 @@
 #include "engine/core/game.h"
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/physics_layers.h"
-#include "engine/physics/rigid_body.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/primitives.h"
@@ -98,7 +97,7 @@ void buildTrunkConstraints(Game& game, Transform& rig, const Frames& f, const Sk
   hipIK.setConstrainedObject(bone(skeleton, "Hips"));
   // Position only: the hips stay on the seat while the rider rolls and pitches on them.
   hipIK.setConstrainRotation(false);
-  Transform& seat = marker(game, "seat", f.bike, f.rider.localPosition());
+  Transform& seat = marker(game, "riderSeat", f.bike, f.rider.localPosition());
   hipIK.addSource(seat);
 
   Transform& chestTarget = marker(game, "chestIKTarget", f.rider, {0, kNeckAboveHips, 0});
@@ -147,10 +146,9 @@ void buildLimbConstraints(Game& game, Transform& rig, const Frames& f, const Ske
   anim.leftFootIdleIK = leftIdle.gameObject();
 }
 
-/// The capsule the owner switches off while the rider is down. A trigger on its
-/// own kinematic body, so it neither weighs on the bike nor meets its probes.
+/// The capsule the owner switches off while the rider is down. A trigger, so it
+/// is no part of the bike body's shape or mass, on the layer the probes ignore.
 void addRiderCapsule(GameObject& rider) {
-  rider.addComponent<RigidBody>().setKinematic(true);
   auto& capsule = rider.addComponent<CapsuleCollider>();
   capsule.setRadius(0.22f);
   capsule.setHeight(1.2f);
