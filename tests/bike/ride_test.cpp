@@ -111,6 +111,26 @@ TEST_P(EveryBike, HoldsAWheelieWithTheLatch) {
   EXPECT_LT(highest, 90.f);
 }
 
+TEST_P(EveryBike, HeldWheelieSettlesIntoASteadyPitchBelowTheAngleLimit) {
+  // The latch drives the nose up with no input; the rider keeps a little throttle.
+  BikeWorld w(GetParam());
+  w.accelerateTo(20 * kKmh);
+  w.moto->manterGrau = true;
+  w.ride({.throttle = 0.3f}, 1.5f);  // the nose comes up and settles
+  float lowest = INFINITY, highest = -INFINITY;
+  int onWheelie = 0;
+  w.ride({.throttle = 0.3f}, 2.5f, [&] {
+    lowest = std::min(lowest, w.pitch());
+    highest = std::max(highest, w.pitch());
+    onWheelie += w.moto->isOnWheelie;
+  });
+  EXPECT_TRUE(w.moto->manterGrau);
+  EXPECT_GT(lowest, 10.f) << "the front wheel stays up";
+  EXPECT_LT(highest, w.moto->AngleLimit) << "the latch stops pushing at the limit";
+  EXPECT_LT(highest - lowest, 15.f) << "a steady pitch, not a see-saw";
+  EXPECT_EQ(onWheelie, 125) << "on the rear wheel the whole time";
+}
+
 TEST_P(EveryBike, LandsASmallRampWithoutTumbling) {
   BikeWorld w(GetParam());
   // A 12 degree ramp, 0.6 m high at its lip, 40 m ahead.
