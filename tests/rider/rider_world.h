@@ -26,6 +26,10 @@ namespace rl::test {
 
 inline constexpr float kFrame = 1.f / 60;
 
+inline void expectRotation(Quat actual, Quat expected, float toleranceDegrees = 0.05f) {
+  EXPECT_LT(angleBetween(actual, expected), toleranceDegrees);
+}
+
 /// Builds the ground of a floating world: the rear box ends just behind the
 /// bike's middle, the front box starts just ahead of it.
 inline GameObject& groundBox(Game& game, const char* name, float centreZ) {
