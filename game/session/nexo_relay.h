@@ -11,6 +11,7 @@
 // text stored under "error" and the menu loaded. Any other mode starts nothing.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "engine/core/behaviour.h"
 #include "engine/core/ref.h"
