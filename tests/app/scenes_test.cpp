@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/net/in_memory_transport.h"
 #include "engine/net/network_manager.h"
 #include "engine/net/network_object.h"
 #include "engine/render/camera.h"
@@ -27,16 +28,23 @@ namespace {
 constexpr float kFrame = 1.f / 60;
 
 struct GameScenes : testing::Test {
+  InMemoryHub hub;
   Game game{GameConfig{.logToFile = false, .name = "scenes"}};
 
   GameScenes() {
     game.log().setEcho(false);
+    game.log().setCapture(true);
     game.input().setScreenSize({1280, 720});
     registerGameContent(game);
   }
+  /// Loads a scene. The play scene's session then runs over an in-memory
+  /// transport instead of the solo UDP port, which another program on this
+  /// machine may hold; the session component leaves a transport that is not
+  /// UDP as it is.
   void load(int scene) {
     game.scenes().load(scene);
     game.frame(kFrame);
+    if (scene == kPlayScene) NetworkManager::instance(game)->setTransport(std::make_unique<InMemoryTransport>(hub, "solo"));
   }
   std::vector<NetworkObject*> ownBikes() {
     std::vector<NetworkObject*> bikes;
@@ -140,6 +148,23 @@ TEST_F(GameScenes, HoldingTheUpArrowRidesTheBikeForward) {
   const float travelled = dot(bike.position() - start, heading);
   EXPECT_GT(travelled, 5.f) << "three seconds of throttle from the keyboard";
 }
+
+// The escape key (a phone's back button) quits from every scene.
+class EscapeQuits : public GameScenes, public testing::WithParamInterface<int> {};
+
+TEST_P(EscapeQuits, FromThisScene) {
+  write(prefsOf(game), kMode, kModeSolo);
+  load(GetParam());
+  game.runFor(0.1f, kFrame);
+  ASSERT_FALSE(game.quitRequested());
+  game.input().setKey(Key::Escape, true);
+  game.frame(kFrame);
+  EXPECT_TRUE(game.quitRequested());
+  const auto lines = game.log().captured();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "Saiu do jogo"), lines.end());
+}
+
+INSTANTIATE_TEST_SUITE_P(GameScenes, EscapeQuits, testing::Values(kLoadingScene, kMenuScene, kPlayScene));
 
 TEST_F(GameScenes, LeavingThePlaySceneEndsTheSession) {
   write(prefsOf(game), kMode, kModeSolo);

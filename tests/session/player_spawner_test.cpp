@@ -13,12 +13,17 @@ namespace {
 
 const std::vector<SpawnPointAt> kThreePoints{{{-50, 0.5f, 0}, 0}, {{0, 0.5f, 0}, 90}, {{50, 0.5f, 0}, 180}};
 
-/// A host in solo mode and a client that joins it, each with its own bike choice.
+/// A host and a client that joins it, each with its own bike choice. Both
+/// start their managers themselves (the scene's mode starts nothing), so the
+/// host can listen on a port of the test's own.
 struct HostAndClient {
+  static constexpr int kNoSessionMode = 9;
+
   HostAndClient(Medium medium, int hostBike, int clientBike)
       : medium_(medium), host("host", medium, kThreePoints, 1), client("client", medium, kThreePoints, 2) {
-    host.enterPlayScene(kModeSolo, hostBike);
-    client.enterPlayScene(/*a mode that starts nothing*/ 9, clientBike);
+    host.enterPlayScene(kNoSessionMode, hostBike);
+    client.enterPlayScene(kNoSessionMode, clientBike);
+    EXPECT_TRUE(host.net().startHost());
     EXPECT_TRUE(client.net().startClient());
     EXPECT_TRUE(settleUntil([&] { return host.bikes().size() == 2 && client.bikes().size() == 2; }))
         << "both bikes exist on both peers";
@@ -41,7 +46,7 @@ struct HostAndClient {
 };
 
 TEST(PlayerSpawner, AClientOverUdpLoopbackGetsItsOwnChosenBike) {
-  HostAndClient s(Medium{nullptr, kSoloPort}, /*hostBike=*/0, /*clientBike=*/2);
+  HostAndClient s(Medium{nullptr, 27121}, /*hostBike=*/0, /*clientBike=*/2);
   const ClientId clientId = s.client.net().localClientId();
   ASSERT_NE(clientId, 0u);
 

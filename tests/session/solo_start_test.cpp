@@ -48,7 +48,8 @@ TEST(SoloStart, ListensOnTheLoopbackPortAndSpawnsTheChosenBikeAtTheSpawnPoint) {
 }
 
 TEST(SoloStart, WithoutSpawnPointsNoBikeIsSpawned) {
-  SessionPeer host("host", Medium{}, {});
+  InMemoryHub hub;
+  SessionPeer host("host", Medium{&hub}, {});
   host.enterPlayScene(kModeSolo);
   host.game->runFor(0.5f);
   EXPECT_TRUE(host.net().isHost());

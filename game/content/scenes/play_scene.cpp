@@ -10,6 +10,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/ui_builder.h"
 #include "game/content/city/city_builder.h"
+#include "game/content/scenes/fechar_jogo.h"
 #include "game/content/scenes/play_scene_parts.h"
 #include "game/content/scenes/scene_builders.h"
 #include "game/session/nexo_relay.h"
@@ -86,6 +87,7 @@ void buildPlayScene(Game& game) {
   addSession(game, loadingScreen);
   addPlayScreen(game);
   addPlayCamera(game);
+  game.create("Sair").addComponent<FecharJogo>();
 }
 
 }  // namespace rl

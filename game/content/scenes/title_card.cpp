@@ -3,6 +3,7 @@
 #include "engine/render/camera.h"
 #include "engine/ui/image.h"
 #include "engine/ui/ui_builder.h"
+#include "game/content/scenes/fechar_jogo.h"
 
 namespace rl {
 
@@ -15,6 +16,7 @@ Canvas& buildTitleCard(Game& game, std::string subtitle) {
   GameObject& camera = game.create("Main Camera");
   camera.setTag(Camera::kMainCameraTag);
   camera.addComponent<Camera>();
+  camera.addComponent<FecharJogo>();
 
   Canvas& canvas = createCanvas(game, "Canvas");
   auto& backdrop = createWidget<Image>(game, "Fundo", canvas.transform(), {0.5f, 0.5f}, {0, 0}, {4000, 4000});

@@ -1,6 +1,7 @@
 #pragma once
 // The plain screen the loading and menu scenes share: a camera looking at an
-// empty sky, a dark backdrop, the game's name and a line under it.
+// empty sky, a dark backdrop, the game's name and a line under it. The
+// escape key quits from it.
 #include <string>
 
 #include "engine/core/game.h"
