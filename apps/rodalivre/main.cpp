@@ -12,6 +12,7 @@
 #include "engine/prefs/prefs_cli.h"
 #include "engine/window/run_loop.h"
 #include "engine/window/window.h"
+#include "game/content/bikes/bike_templates.h"
 #include "game/content/scenes/scene_indices.h"
 
 namespace {
@@ -29,7 +30,8 @@ void describeOptions(CLI::App& app, AppOptions& o) {
   app.add_option("--telemetry", o.telemetry, "Where a ride writes its telemetry (JSON lines)");
   app.add_option("--bots", o.bots, "Bots that ride alongside, headless")->check(CLI::NonNegativeNumber);
   app.add_option("--seconds", o.seconds, "Length of a headless run")->check(CLI::PositiveNumber);
-  app.add_option("--bike", o.bike, "Bike id to ride (stored as the chosen bike)")->check(CLI::NonNegativeNumber);
+  app.add_option("--bike", o.bike, "Bike id to ride (stored as the chosen bike)")
+      ->check(CLI::Range(0, rl::bikeTemplateCount() - 1));
 }
 
 // `prefs` takes its own words; they are handed over untouched, with a

@@ -37,6 +37,7 @@ INSTANTIATE_TEST_SUITE_P(AppCommandLine, RefusedCommandLines,
                                          "--frames 0 --headless",     // not a positive count
                                          "--seconds -1 --headless",
                                          "--bike -2 --headless",
+                                         "--bike 99 --headless",     // no such bike
                                          "--ride /no/such/script.json"));
 
 // Values written with `prefs set` read back with `prefs get` as KEY, KIND, VALUE.
