@@ -60,13 +60,22 @@ Vec2 pointAhead(const std::vector<Vec2>& route, Vec2 at, float distance) {
   return route[i];
 }
 
-AutopilotCommand pursue(const AutopilotSettings& s, Vec2 position, Vec2 forward, float speed, Vec2 target) {
+float routeTurnAhead(const std::vector<Vec2>& route, Vec2 at, float distance) {
+  const Vec2 here = pointAhead(route, at, 0), next = pointAhead(route, at, 1);
+  const Vec2 there = pointAhead(route, at, distance), beyond = pointAhead(route, at, distance + 1);
+  const Vec2 a = next - here, b = beyond - there;
+  if (a.length() < 1e-4f || b.length() < 1e-4f) return 0;
+  return std::fabs(std::atan2(cross(a, b), dot(a, b))) * kDegrees;
+}
+
+AutopilotCommand pursue(const AutopilotSettings& s, Vec2 position, Vec2 forward, float speed, Vec2 target,
+                        float turnAhead) {
   const Vec2 toTarget = target - position;
   const float error = std::atan2(cross(forward, toTarget), dot(forward, toTarget)) * kDegrees;
   AutopilotCommand command;
   command.steer = std::clamp(error / s.fullSteerAngle, -1.f, 1.f);
   // The sharper the turn ahead, the closer the wanted speed is to cornerSpeed.
-  const float sharpness = std::min(std::fabs(error) / 90.f, 1.f);
+  const float sharpness = std::min(std::max(std::fabs(error), turnAhead) / 90.f, 1.f);
   const float wanted = s.cruiseSpeed + (s.cornerSpeed - s.cruiseSpeed) * sharpness;
   if (speed > wanted + 3) command.throttle = -1;
   else if (speed > wanted) command.throttle = 0;
@@ -89,8 +98,8 @@ AutopilotCommand Autopilot::decide(MotoController& bike, float dt) {
   const Vec3 position = body.position(), forward = body.forward();
   const float speed = bike.rb ? bike.rb->velocity().length() : 0.f;
   const Vec2 at{position.x, position.z};
-  AutopilotCommand command =
-      pursue(settings, at, {forward.x, forward.z}, speed, pointAhead(route, at, settings.lookAhead));
+  AutopilotCommand command = pursue(settings, at, {forward.x, forward.z}, speed, pointAhead(route, at, settings.lookAhead),
+                                    routeTurnAhead(route, at, settings.previewDistance));
 
   if (backOffLeft_ > 0) {
     backOffLeft_ -= dt;

@@ -7,7 +7,9 @@
 // the route than the route's point nearest the bike, steer in proportion to
 // the heading error (full steer at `fullSteerAngle`) and lean with the steer.
 // Speed: hold `cruiseSpeed`, slowed towards `cornerSpeed` as the heading error
-// grows; brake when well above the wanted speed.
+// or the turn of the route within `previewDistance` grows (so the bike has
+// slowed down before it reaches a crossing where the route turns); brake
+// when well above the wanted speed.
 //
 // It avoids stopping: when the bike has been slower than 1 m/s for
 // `stuckSeconds` while asking to go, it backs off with the steer reversed for
@@ -33,9 +35,10 @@ struct AutopilotCommand {
 };
 
 struct AutopilotSettings {
-  float cruiseSpeed = 14;
-  float cornerSpeed = 7;
-  float lookAhead = 12;
+  float cruiseSpeed = 12;
+  float cornerSpeed = 5;
+  float lookAhead = 10;
+  float previewDistance = 30;
   float fullSteerAngle = 35;
   float stuckSeconds = 2;
   float backOffSeconds = 1.5f;
@@ -44,9 +47,14 @@ struct AutopilotSettings {
 /// The point `distance` metres along the closed `route` from the route's
 /// point nearest `at` (x, z).
 Vec2 pointAhead(const std::vector<Vec2>& route, Vec2 at, float distance);
+/// How many degrees (0 .. 180) the route's direction turns between its point
+/// nearest `at` and the point `distance` metres further along.
+float routeTurnAhead(const std::vector<Vec2>& route, Vec2 at, float distance);
 /// The steer and throttle towards `target` (x, z) for a bike at `position`
-/// heading along `forward` (x, z, need not be unit) at `speed`.
-AutopilotCommand pursue(const AutopilotSettings& settings, Vec2 position, Vec2 forward, float speed, Vec2 target);
+/// heading along `forward` (x, z, need not be unit) at `speed`, with the
+/// route turning by `turnAhead` degrees soon.
+AutopilotCommand pursue(const AutopilotSettings& settings, Vec2 position, Vec2 forward, float speed, Vec2 target,
+                        float turnAhead = 0);
 
 class Autopilot : public Behaviour {
  public:

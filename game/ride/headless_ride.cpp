@@ -101,11 +101,7 @@ class HeadlessRide {
     if (script_ && script_->control) applyControlMode(game_, *script_->control);
     game_.scenes().load(kPlayScene);
     game_.frame(kFrame);
-    if (NetworkManager* net = sessionManagerOf(game_)) {
-      auto transport = std::make_unique<LoopbackHostTransport>(kSoloPort);
-      hostTransport_ = transport.get();
-      net->setTransport(std::move(transport));
-    }
+    hostTransport_ = useLoopbackHostTransport(game_);
     if (std::optional<int> spawn = hostSpawnPoint()) keepOnlySpawnPoint(game_, *spawn);
   }
 

@@ -1,6 +1,7 @@
 #include "game/ride/ride_session.h"
 
 #include "engine/net/network_manager.h"
+#include "game/ride/loopback_host_transport.h"
 #include "game/session/nexo_relay.h"
 #include "game/session/player_spawner.h"
 
@@ -20,6 +21,15 @@ bool keepOnlySpawnPoint(Game& game, int index) {
 NetworkManager* sessionManagerOf(Game& game) {
   GameObject* holder = game.findWithTag(kMultiplayerObjTag);
   return holder ? holder->getComponent<NetworkManager>() : nullptr;
+}
+
+LoopbackHostTransport* useLoopbackHostTransport(Game& game) {
+  NetworkManager* net = sessionManagerOf(game);
+  if (!net) return nullptr;
+  auto transport = std::make_unique<LoopbackHostTransport>(kSoloPort);
+  LoopbackHostTransport* kept = transport.get();
+  net->setTransport(std::move(transport));
+  return kept;
 }
 
 }  // namespace rl

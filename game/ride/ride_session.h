@@ -20,4 +20,10 @@ int spawnPointCount(Game& game);
 /// The play scene's session manager (on the object tagged "MultiplayerObj").
 NetworkManager* sessionManagerOf(Game& game);
 
+class LoopbackHostTransport;
+/// Gives the play scene's session a LoopbackHostTransport (before the
+/// session starts), so side-by-side rides each find a port; nullptr when the
+/// scene has no session.
+LoopbackHostTransport* useLoopbackHostTransport(Game& game);
+
 }  // namespace rl

@@ -84,29 +84,40 @@ TEST(PointAhead, WalksAlongTheClosedRouteFromTheNearestPoint) {
 }
 
 TEST(Pursue, SteersTowardsTheTargetAndHoldsTheWantedSpeed) {
-  const AutopilotSettings s;  // cruise 14, corner 7, full steer at 35 degrees
+  const AutopilotSettings s;  // cruise 12, corner 5, full steer at 35 degrees
   const Vec2 north{0, 1};
   struct Case {
     Vec2 target;
     float speed;
+    float turnAhead;
     float steer;
     float throttleMin, throttleMax;
   } cases[] = {
-      {{0, 20}, 0, 0, 1, 1},             // straight ahead from rest: full throttle
-      {{0, 20}, 15, 0, 0, 0},            // just above cruise speed: coast
-      {{0, 20}, 18, 0, -1, -1},          // well above it: brake
-      {{20, 20}, 5, 1, 0.3f, 1},         // 45 degrees right: full right steer
-      {{-20, 20}, 5, -1, 0.3f, 1},       // 45 degrees left
-      {{20, 0}, 12, 1, -1, -1},          // square to the right: corner speed, so brake at 12
-      {{1.2246f, 20}, 0, 0.1f, 1, 1},    // 3.5 degrees right: a tenth of full steer
-      {{0, -20}, 3, 1, 0.3f, 1},         // behind: turn hard (either way would do)
+      {{0, 20}, 0, 0, 0, 1, 1},            // straight ahead from rest: full throttle
+      {{0, 20}, 13, 0, 0, 0, 0},           // just above cruise speed: coast
+      {{0, 20}, 16, 0, 0, -1, -1},         // well above it: brake
+      {{0, 20}, 10, 90, 0, -1, -1},        // a crossing where the route turns comes up: brake to corner speed
+      {{0, 20}, 10, 45, 0, 0, 0},          // half a turn ahead: 8.5 wanted, coast down from 10
+      {{20, 20}, 5, 0, 1, 0.3f, 1},        // 45 degrees right: full right steer
+      {{-20, 20}, 5, 0, -1, 0.3f, 1},      // 45 degrees left
+      {{20, 0}, 9, 0, 1, -1, -1},          // square to the right: corner speed, so brake at 9
+      {{1.2246f, 20}, 0, 0, 0.1f, 1, 1},   // 3.5 degrees right: a tenth of full steer
+      {{0, -20}, 3, 0, 1, 0.3f, 1},        // behind: turn hard (either way would do)
   };
   for (const Case& c : cases) {
-    const AutopilotCommand cmd = pursue(s, {0, 0}, north, c.speed, c.target);
+    const AutopilotCommand cmd = pursue(s, {0, 0}, north, c.speed, c.target, c.turnAhead);
     EXPECT_NEAR(cmd.steer, c.steer, 0.01f) << c.target.x << "," << c.target.y;
     EXPECT_GE(cmd.throttle, c.throttleMin) << c.target.x << "," << c.target.y << " at " << c.speed;
     EXPECT_LE(cmd.throttle, c.throttleMax) << c.target.x << "," << c.target.y << " at " << c.speed;
   }
+}
+
+TEST(RouteTurnAhead, MeasuresHowFarTheRouteTurnsWithinTheDistance) {
+  const std::vector<Vec2> square{{0, 0}, {100, 0}, {100, 100}, {0, 100}};
+  EXPECT_NEAR(routeTurnAhead(square, {10, 0}, 30), 0, 0.01f) << "the corner is 90 m away";
+  EXPECT_NEAR(routeTurnAhead(square, {80, 0}, 30), 90, 0.01f) << "round the corner within 30 m";
+  EXPECT_NEAR(routeTurnAhead(square, {80, -3}, 30), 90, 0.01f) << "from beside the route too";
+  EXPECT_NEAR(routeTurnAhead(square, {80, 0}, 130), 180, 0.01f) << "two corners: the way back";
 }
 
 TEST(BotRiders, NeighboursRideDifferentRingsAndDirectionsFromDistinctStarts) {

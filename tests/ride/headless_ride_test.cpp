@@ -16,11 +16,12 @@
 namespace rl {
 namespace {
 
-double at(const std::vector<nlohmann::json>& lines, double t, const char* key) {
+/// The value of `key` in the first line at or after time t.
+nlohmann::json at(const std::vector<nlohmann::json>& lines, double t, const char* key) {
   for (const nlohmann::json& l : lines)
-    if (l["t"].get<double>() >= t) return l[key].get<double>();
+    if (l["t"].get<double>() >= t) return l[key];
   ADD_FAILURE() << "no line at " << t;
-  return NAN;
+  return nullptr;
 }
 
 constexpr const char* kThrottleThenBrake = R"({
@@ -51,7 +52,7 @@ TEST(HeadlessRide, TheScriptRidesThroughTheOnScreenButtons) {
   EXPECT_EQ(at(owner, 0.3, "rawCustomAccelerationAxis"), 0) << "nothing held yet";
   EXPECT_EQ(at(owner, 1.0, "rawCustomAccelerationAxis"), 2) << "the throttle button held";
   EXPECT_GT(at(owner, 1.0, "customAccelerationAxis"), 0.5);
-  EXPECT_GT(at(owner, 3.9, "speed"), at(owner, 1.0, "speed") + 3) << "the bike gathers speed";
+  EXPECT_GT(at(owner, 3.9, "speed").get<double>(), at(owner, 1.0, "speed").get<double>() + 3) << "the bike gathers speed";
   EXPECT_LT(at(owner, 2.9, "customSteerAxis"), -0.2) << "the left button steers left";
   EXPECT_EQ(at(owner, 4.5, "rawCustomAccelerationAxis"), -2) << "the brake button held";
   EXPECT_LT(at(owner, 5.9, "speed"), at(owner, 4.0, "speed")) << "and it slows down";
@@ -89,7 +90,7 @@ TEST(HeadlessRide, TheSpawnPointOfTheScriptIsWhereTheBikeStarts) {
   // Spawn point 5 of the city faces the plaza's kickers from (108, 0.5, -147).
   const RideRun r = runRideScript(R"({"spawn": 5, "seconds": 0.5})");
   ASSERT_EQ(r.code, 0) << r.summary;
-  const nlohmann::json& first = r.of(0, "owner").front();
+  const nlohmann::json first = r.of(0, "owner").front();
   EXPECT_NEAR(first["position"][0].get<double>(), 108, 1);
   EXPECT_NEAR(first["position"][2].get<double>(), -147, 1);
 }
@@ -98,7 +99,7 @@ TEST(HeadlessRide, RefusesWhatItCannotUse) {
   ScratchDir dir;
   std::ostringstream out;
   auto game = makeRideGame();
-  EXPECT_EQ(runHeadlessRide(*game, {.script = dir.file("missing.json")}, out), 2);
+  EXPECT_EQ(runHeadlessRide(*game, {.script = dir.file("missing.json"), .telemetry = {}}, out), 2);
   EXPECT_NE(out.str().find("Ride script error: cannot read the ride script"), std::string::npos) << out.str();
 
   const RideRun bad = runRideScript(R"({"events": [{"t": 1, "press": "Acelerar", "keyDown": "W"}]})");
@@ -171,7 +172,7 @@ TEST(HeadlessRide, BotsCircleTheCityWithoutStopping) {
 TEST(HeadlessRide, WithoutAScriptTheRidersOwnBikeIsTheFirstBot) {
   auto game = makeRideGame();
   std::ostringstream out;
-  EXPECT_EQ(runHeadlessRide(*game, {.bots = 2, .seconds = 12}, out), 0);
+  EXPECT_EQ(runHeadlessRide(*game, {.script = {}, .telemetry = {}, .bots = 2, .seconds = 12}, out), 0);
   const std::string summary = out.str();
   EXPECT_EQ(summary.find("Ride:"), std::string::npos) << summary;
   const auto distanceAt = summary.find("distance ");

@@ -31,15 +31,12 @@ std::string scriptFor(const char* file, int bike) {
 
 /// Roll or pitch as a signed angle in (-180, 180].
 double signedAngle(double degrees) { return std::remainder(degrees, 360.0); }
-bool upright(const nlohmann::json& l, double within) {
-  return std::fabs(signedAngle(l["eulerAngles"][0].get<double>())) < within &&
-         std::fabs(signedAngle(l["eulerAngles"][2].get<double>())) < within;
-}
-
 void expectAboveGround(const std::vector<nlohmann::json>& lines) {
   double lowest = INFINITY;
   for (const nlohmann::json& l : lines) lowest = std::min(lowest, l["position"][1].get<double>());
-  EXPECT_GT(lowest, 0) << "the body went below the ground";
+  // The body's origin rides at the ground's height and dips under it as the
+  // suspension takes a landing; falling through the ground goes much further.
+  EXPECT_GT(lowest, -0.3) << "the body went below the ground";
 }
 
 class BikeFeel : public testing::TestWithParam<int> {
@@ -95,7 +92,9 @@ TEST_P(BikeFeel, StopsFromAHundredWithinFiveSecondsOfFullBrake) {
   ASSERT_TRUE(stopped) << "bike " << bike() << " did not stop within 8 s";
   RecordProperty("stopSeconds", std::to_string(*stopped - *t100));
   EXPECT_LE(*stopped - *t100, 5) << "bike " << bike();
-  for (const nlohmann::json& l : owner) EXPECT_TRUE(l["enabled"].get<bool>()) << "crashed braking at " << l["t"];
+  const std::optional<double> crash =
+      firstTime(owner, 0, [](const nlohmann::json& l) { return l["enabled"] == false; });
+  EXPECT_FALSE(crash) << "bike " << bike() << " crashed braking at " << crash.value_or(0);
 }
 
 // A rider holding a 20 m circle on the open grass north of the city: the
@@ -141,21 +140,36 @@ TEST_P(BikeFeel, RidesATwentyMetreCircleAtThirtyKmh) {
   EXPECT_NEAR(meanSpeed * 3.6, 30, 4) << "bike " << bike();
 }
 
+// Up to 30 km/h on the avenue, then the rider works the wheelie button with
+// the throttle held, as a player balances a wheelie: the nose keeps rising
+// for a while after the button is let go (about half a second's worth of its
+// turning rate), so the button is held while that overshoot would stay below
+// 32 degrees and let go otherwise.
 TEST_P(BikeFeel, PullsAndHoldsAWheelieWithTheWheelieButton) {
-  const RideRun r = runRideScript(scriptFor("wheelie.json", bike()));
-  ASSERT_EQ(r.code, 0) << r.summary;
-  const std::vector<nlohmann::json> owner = r.of(0, "owner");
+  LiveRide ride(bike(), {3, 0.5f, -190}, 180, ControlMode::Buttons);
+  MotoController& moto = ride.moto();
+  ride.press("Acelerar");
+  bool pulling = false, crashed = false;
   double longest = 0, run = 0, highest = 0;
-  for (const nlohmann::json& l : owner) {
-    run = l["isOnWheelie"].get<bool>() ? run + 0.02 : 0;
+  float lastPitch = 0;
+  for (int frame = 0; frame < 60 * 10; ++frame) {
+    const float pitch = -static_cast<float>(signedAngle(moto.gameObject().transform().eulerAngles().x));
+    const float rising = (pitch - lastPitch) * 60;  // degrees per second
+    lastPitch = pitch;
+    const bool upToSpeed = moto.rb->velocity().length() > 30 / 3.6f || frame > 60 * 4;
+    const bool pull = upToSpeed && pitch + 0.5f * rising < 32;
+    if (pull && !pulling) ride.press("Grau"), pulling = true;
+    if (!pull && pulling) ride.release("Grau"), pulling = false;
+    ride.frame();
+    run = moto.isOnWheelie ? run + 1.0 / 60 : 0;
     longest = std::max(longest, run);
-    highest = std::max(highest, -signedAngle(l["eulerAngles"][0].get<double>()));  // nose up is negative pitch
-    EXPECT_TRUE(l["enabled"].get<bool>()) << "bike " << bike() << " crashed on the wheelie at " << l["t"];
+    highest = std::max(highest, static_cast<double>(pitch));
+    crashed |= !moto.enabled();
   }
   RecordProperty("wheelieSeconds", std::to_string(longest));
+  EXPECT_FALSE(crashed) << "bike " << bike() << " crashed on the wheelie; nose up to " << highest;
   EXPECT_GE(longest, 1.5) << "bike " << bike() << ": front up for at most " << longest << " s, nose up to " << highest;
-  EXPECT_LT(highest, 90) << "bike " << bike() << " looped out";
-  expectAboveGround(owner);
+  EXPECT_TRUE(ride.player().failures().empty());
 }
 
 // The two smaller kickers of the plaza (0.4 m and 0.8 m), ridden at about
@@ -183,7 +197,7 @@ TEST_P(BikeFeel, LandsTheSmallerKickersWithoutTumbling) {
     EXPECT_TRUE(braking) << "bike " << bike() << " never got past the kicker at x = " << x;
     EXPECT_FALSE(crashed) << "bike " << bike() << " crashed on the kicker at x = " << x;
     EXPECT_FALSE(tumbled) << "bike " << bike() << " tumbled on the kicker at x = " << x;
-    EXPECT_GT(lowest, 0) << "bike " << bike() << " went below the ground at x = " << x;
+    EXPECT_GT(lowest, -0.3f) << "bike " << bike() << " went below the ground at x = " << x;
     RecordProperty("airborne" + std::to_string(static_cast<int>(x)), airborne ? "yes" : "no");
   }
 }

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 #include <unistd.h>
 
@@ -90,6 +91,7 @@ LiveRide::LiveRide(int bike, Vec3 at, float heading, ControlMode controls)
   g.frame(1.f / 60);
   // The session's spawner picks among the spawn points when it starts: leave
   // it one, placed where this ride begins.
+  useLoopbackHostTransport(g);
   keepOnlySpawnPoint(g, 0);
   g.findWithTag(kSpawnPointTag)->transform().setPositionAndRotation(at, Quat::fromEuler(0, heading, 0));
   for (int i = 0; i < 600 && !moto_; ++i) {
@@ -99,17 +101,28 @@ LiveRide::LiveRide(int bike, Vec3 at, float heading, ControlMode controls)
 }
 
 MotoController& LiveRide::moto() {
-  EXPECT_TRUE(moto_) << "no bike appeared";
+  if (!moto_) throw std::runtime_error("no bike appeared for the live ride");
   return *moto_;
 }
 
 void LiveRide::press(const std::string& widget) {
-  player_.play({.kind = RideEvent::Kind::Press, .widget = widget});
+  RideEvent event;
+  event.kind = RideEvent::Kind::Press;
+  event.widget = widget;
+  player_.play(event);
 }
 void LiveRide::release(const std::string& widget) {
-  player_.play({.kind = RideEvent::Kind::Release, .widget = widget});
+  RideEvent event;
+  event.kind = RideEvent::Kind::Release;
+  event.widget = widget;
+  player_.play(event);
 }
-void LiveRide::stick(Vec2 output) { player_.play({.kind = RideEvent::Kind::Stick, .stick = output}); }
+void LiveRide::stick(Vec2 output) {
+  RideEvent event;
+  event.kind = RideEvent::Kind::Stick;
+  event.stick = output;
+  player_.play(event);
+}
 void LiveRide::frame() { game_->frame(1.f / 60); }
 
 }  // namespace rl

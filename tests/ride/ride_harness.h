@@ -65,7 +65,7 @@ class LiveRide {
   LiveRide(int bike, Vec3 at, float heading, ControlMode controls);
 
   Game& game() { return *game_; }
-  /// The ridden bike (fails the test when none appeared).
+  /// The ridden bike; throws (failing the test) when none appeared.
   MotoController& moto();
   void press(const std::string& widget);
   void release(const std::string& widget);
