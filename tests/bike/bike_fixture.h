@@ -12,6 +12,7 @@
 #include "engine/math/quaternion.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/physics/mesh_collider.h"
 #include "engine/physics/sphere_collider.h"
 #include "game/bike/moto_controller.h"
 #include "game/bike/moto_suspension_manager.h"
@@ -21,8 +22,8 @@ namespace rl::test {
 
 inline constexpr float kStep = 0.02f;
 inline constexpr float kKmh = 1 / 3.6f;
-/// Ground tile edge, metres; the ground spans x in ±150 and z from -450 to 3050.
-inline constexpr float kTile = 100;
+/// The ground spans x in ±150 and z from -450 to 3050.
+inline constexpr float kGroundWidth = 300, kGroundLength = 3500, kGroundMiddleZ = 1300;
 
 /// The bike's controls in the form the touch controls write them.
 struct Controls {
@@ -37,14 +38,12 @@ class BikeWorld {
   explicit BikeWorld(const std::string& bikeId = "bike0", Vec3 at = {0, 0.02f, 0}, float yaw = 0)
       : game(GameConfig{.logToFile = false, .name = "bike-test"}) {
     game.log().setEcho(false);
-    // Tiles rather than one huge box: contacts far from a box's centre lose precision.
-    for (int x = -1; x <= 1; ++x)
-      for (int z = -4; z <= 30; ++z) {
-        GameObject& tile = game.create("ground");
-        tile.transform().setPosition({x * kTile, -0.5f, z * kTile});
-        tile.addComponent<BoxCollider>().setSize({kTile, 1, kTile});
-        tile.setTag("Ground");
-      }
+    // One flat triangle mesh: rays and wheel contacts on triangles stay exact
+    // however far from the middle, and there are no seams to kick a wheel.
+    GameObject& ground = game.create("ground");
+    ground.transform().setPosition({0, 0, kGroundMiddleZ});
+    ground.addComponent<MeshCollider>().setMesh(TriangleMesh::quad(kGroundWidth, kGroundLength));
+    ground.setTag("Ground");
     registerBikeTemplates(game);
     bike = &game.templates().instantiate(bikeId, at, Quat::fromEuler(0, yaw, 0));
     moto = bike->getComponent<MotoController>();

@@ -1,9 +1,10 @@
-// The ground under everything: one large solid slab whose top is y = 0, the
-// grass drawn around the city (never under the streets, so no two surfaces
+// The ground under everything: one flat triangle mesh at y = 0 (rays and wheel
+// contacts on triangles stay exact however far from the middle, where a huge
+// box loses them), the grass drawn around the city (never under the streets, so no two surfaces
 // share a plane), and low walls around the whole area.
 #include <algorithm>
 
-#include "engine/physics/box_collider.h"
+#include "engine/physics/mesh_collider.h"
 #include "engine/render/mesh_builder.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/primitives.h"
@@ -66,9 +67,7 @@ void buildBorder(CityKit& kit, const CityLayout& city, const CityPlan& plan) {
 void buildGround(CityKit& kit, const CityLayout& city, const CityPlan& plan) {
   GameObject& ground = kit.game().create("Ground", &kit.group("Terrain"));
   ground.setTag("Ground");
-  auto& solid = ground.addComponent<BoxCollider>();
-  solid.setSize({city.groundSize, 2, city.groundSize});
-  solid.setCenter({0, -1, 0});
+  ground.addComponent<MeshCollider>().setMesh(TriangleMesh::quad(city.groundSize, city.groundSize));
   ground.addComponent<MeshRenderer>(grassAround(plan, city.groundSize),
                                     std::vector<MaterialPtr>{kit.material(city.grassColor)});
   buildBorder(kit, city, plan);
