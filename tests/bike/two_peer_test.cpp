@@ -3,6 +3,7 @@
 // remote copy shows what the owner publishes.
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -26,7 +27,12 @@
 namespace rl::test {
 namespace {
 
-constexpr uint16_t kPort = 27231;  // this test's own: solo sessions hold 27015
+// Each case gets a port of its own (solo sessions hold 27015), so CTest can
+// run the cases side by side.
+uint16_t casePort() {
+  const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  return static_cast<uint16_t>(27231 + std::hash<std::string>{}(test->name()) % 256);
+}
 constexpr float kFrame = 0.02f;
 
 struct BikePeer {
@@ -39,7 +45,7 @@ struct BikePeer {
     registerBikeTemplates(*game);
     net = &game->create("MultiplayerObj").addComponent<NetworkManager>();
     UdpSettings s;
-    s.port = kPort;
+    s.port = casePort();
     s.timeoutMinimumMs = 500;
     s.timeoutMaximumMs = 1000;
     net->setTransport(std::make_unique<UdpTransport>(s));
