@@ -3,22 +3,15 @@
 #include "game/camera/play_camera.h"
 #include "game/content/bikes/bike_templates.h"
 #include "game/content/ragdoll/ragdoll_content.h"
+#include "game/content/rider/rider_content.h"
 #include "game/content/screens/play_screen.h"
 #include "game/rider/crash/respawn_button.h"
-
-// The rider is seated by its own fitting when this build has the rider
-// subsystem (its library defines RL_WITH_RIDER through CMake).
-#ifdef RL_WITH_RIDER
-#include "game/content/rider/rider_content.h"
-#endif
 
 namespace rl {
 
 void registerSubsystemContent(Game& game) {
   // Fittings first: each bike template runs the fittings registered when it is built.
-#ifdef RL_WITH_RIDER
   registerRiderContent(game);
-#endif
   registerRagdollContent(game);
   registerCameraContent(game);
   registerBikeTemplates(game);
