@@ -1,5 +1,7 @@
 #include "apps/rodalivre/game_setup.h"
 
+#include <random>
+
 #include "engine/audio/sound_system.h"
 #include "engine/prefs/prefs_location.h"
 #include "game/content/scenes/game_content.h"
@@ -23,6 +25,9 @@ std::unique_ptr<Game> makeGame(const AppOptions& options, bool headless) {
   GameConfig config;
   config.name = "rodalivre";
   config.simulatedClock = headless;
+  // A player gets a different spawn point from one game to the next; a
+  // headless ride keeps the fixed seed so it can be run again identically.
+  if (!headless) config.seed = std::random_device{}();
   auto game = std::make_unique<Game>(config);
   game->context().get<GamePrefs>().store = openPrefs(options);
   game->addSystem(std::make_unique<SoundSystem>(

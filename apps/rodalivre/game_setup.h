@@ -9,7 +9,8 @@ namespace rl {
 
 /// A game with the preference store of this run, sound (through the audio
 /// device unless `headless`) and every scene and template registered.
-/// Headless games step a simulated clock, so a ride is reproducible.
+/// Headless games step a simulated clock from a fixed seed, so a ride is
+/// reproducible; windowed games run on the real clock with a fresh seed.
 std::unique_ptr<Game> makeGame(const AppOptions& options, bool headless);
 
 /// Stores the bike named on the command line, if any, as the chosen bike.
