@@ -1,5 +1,5 @@
 #pragma once
-// Builds one bike from its data file (see bikes/README.md for the format).
+// Builds one bike from its data file (docs/adding-a-bike.md describes the format).
 //
 // The tree, with the bike's origin on the ground between the wheels:
 //   <id>                 body: RigidBody, BoxCollider, NetworkObject, NetworkTransform,
