@@ -236,6 +236,13 @@ void keepBuildable(CityLayout& c, std::string_view source, Log& log) {
   }
 }
 
+// The city used when no layout can be read: the defaults, with somewhere to ride from.
+CityLayout builtInCity() {
+  CityLayout city;
+  city.spawnPoints = outerStreetSpawnPoints(city.grid);
+  return city;
+}
+
 }  // namespace
 
 std::filesystem::path cityLayoutPath() {
@@ -249,7 +256,7 @@ CityLayout parseCityLayout(std::string_view text, std::string_view source, Log& 
   json root = json::parse(text, nullptr, /*allow_exceptions=*/false, /*ignore_comments=*/true);
   if (root.is_discarded() || !root.is_object()) {
     log.error("{}: not a JSON object; the built-in city is used", source);
-    return city;
+    return builtInCity();
   }
   FieldReader r(root, "", source, log);
   r.read("seed", city.seed);
@@ -277,7 +284,7 @@ CityLayout loadCityLayout(const std::filesystem::path& path, Log& log) {
   std::ifstream file(path);
   if (!file) {
     log.error("City layout {} cannot be read; the built-in city is used", path.string());
-    return {};
+    return builtInCity();
   }
   std::stringstream text;
   text << file.rdbuf();
