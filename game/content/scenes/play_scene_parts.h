@@ -1,6 +1,7 @@
 #pragma once
-// The pieces of the game that other subsystems build, gathered in one place
-// so the scenes read the same whichever of them this build has.
+// The pieces of the game that other subsystems build (bikes, rider, ragdoll,
+// cameras, on-screen controls), gathered in one place so the scene builders
+// name what they put where, not how each piece is made.
 #include <string>
 #include <vector>
 
