@@ -20,7 +20,7 @@ namespace {
 using rl::AppOptions;
 
 void describeOptions(CLI::App& app, AppOptions& o) {
-  app.add_flag("--headless", o.headless, "Run without a window: a short ride, then a summary");
+  app.add_flag("--headless", o.headless, "Run without a window: a short bot ride (or the --ride script), then a summary");
   app.add_flag("--menu", o.menu, "Start at the loading screen and the menu instead of riding at once");
   app.add_option("--prefs", o.prefsPath, "Preference file to use instead of the usual one");
   auto* shot = app.add_option("--screenshot", o.screenshot, "Write the last rendered frame to this PNG");
@@ -68,15 +68,15 @@ int main(int argc, char** argv) {
 
   if (prefs->parsed()) return rl::runPrefsCommand(prefsCommandWords(*prefs, options), std::cout, std::cerr);
 
-  // Without a display a window cannot open: a short bot ride stands in for
-  // it (a screenshot cannot, so that run fails in the window layer instead).
+  // Without a display a window cannot open, and a short bot ride stands in
+  // for it (a screenshot cannot, so that run fails in the window layer). A
+  // headless run with nothing to ride is a bot ride too.
   const bool wantsWindow = !options.headless && !options.scriptedRide();
   const bool fallBackToHeadless = wantsWindow && !rl::displayAvailable() && options.screenshot.empty();
-  if (fallBackToHeadless) {
+  if (fallBackToHeadless)
     std::cout << "No display found: running headless with a bot ride instead of opening a window\n";
-    options.bots = 1;
-  }
   const bool headless = !wantsWindow || fallBackToHeadless;
+  if (headless && !options.scriptedRide()) options.bots = 1;
 
   auto game = rl::makeGame(options, headless);
   if (headless) return rl::playHeadless(*game, options, std::cout);
