@@ -4,6 +4,7 @@
 #include <AL/alc.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace rl {
 namespace {
@@ -32,6 +33,9 @@ void applyParams(unsigned source, const VoiceParams& p) {
 }  // namespace
 
 std::unique_ptr<OpenAlAudioBackend> OpenAlAudioBackend::open(std::string& error) {
+  // A machine without sound is normal (servers, CI): the one line the caller
+  // logs says so, without OpenAL's own error lines. A setting of the player's wins.
+  setenv("ALSOFT_LOGLEVEL", "0", /*overwrite=*/0);
   ALCdevice* device = alcOpenDevice(nullptr);
   if (!device) {
     error = "no audio output device could be opened";
