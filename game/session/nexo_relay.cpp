@@ -59,7 +59,12 @@ void NexoRelay::CreateServerLocal() {
     return;
   }
   if (auto* udp = dynamic_cast<UdpTransport*>(net->transport())) udp->setConnectionData(kSoloAddress, kSoloPort);
-  net->startHost();
+  // A host that cannot listen would leave the player in an empty city: go back
+  // to the menu with the reason instead, as a failed online start does.
+  if (!net->startHost()) {
+    failStart(kSoloStartFailedText, "the transport cannot listen on 127.0.0.1:27015");
+    return;
+  }
   returnToMenuWhenTheSessionStops(*net);
 }
 

@@ -38,6 +38,9 @@ inline constexpr const char* kHostStartFailedText =
 /// Stored under "error" when a client cannot join, followed by the failure's message.
 inline constexpr const char* kJoinFailedText =
     "Não foi possivel se conectar, Talvez o Host tenha fechado o servidor ou o servidor está cheio. \nError message: ";
+/// Stored under "error" when solo play cannot host (another program holds the port).
+inline constexpr const char* kSoloStartFailedText =
+    "Não foi possível iniciar o jogo solo: a porta 27015 já está em uso por outro programa. \nError message: ";
 /// The failure's message while this build has no online services.
 inline constexpr const char* kServicesUnavailable = "the online services are not available in this build";
 

@@ -47,6 +47,18 @@ TEST(SoloStart, ListensOnTheLoopbackPortAndSpawnsTheChosenBikeAtTheSpawnPoint) {
   EXPECT_EQ(PlayerSpawner::spawners(*host.game).size(), 1u);
 }
 
+TEST(SoloStart, APortHeldByAnotherProgramReturnsToTheMenuWithTheReason) {
+  UdpTransport squatter(UdpSettings{});  // the solo address and port
+  ASSERT_TRUE(squatter.listen());
+  SessionPeer host("host", Medium{}, kOnePoint);
+  host.enterPlayScene(kModeSolo);
+  host.frame();
+  EXPECT_EQ(host.game->scenes().current(), 1);
+  EXPECT_EQ(host.menuLoads, 1);
+  EXPECT_EQ(read(prefsOf(*host.game), kError).rfind(kSoloStartFailedText, 0), 0u);
+  squatter.close();
+}
+
 TEST(SoloStart, WithoutSpawnPointsNoBikeIsSpawned) {
   InMemoryHub hub;
   SessionPeer host("host", Medium{&hub}, {});
@@ -152,21 +164,14 @@ TEST(SoloStart, LeavingThePlaySceneEndsTheSessionAndLoadsOnlyWhatWasAskedFor) {
 TEST(SoloStart, TheClientStoppingAloneAlsoLoadsTheMenu) {
   InMemoryHub hub;
   SessionPeer host("host", Medium{&hub}, kOnePoint);
-  SessionPeer client("client", Medium{&hub}, kOnePoint);
   host.enterPlayScene(kModeSolo);
-  client.enterPlayScene(kModeSolo + 1000);  // builds the scene, starts nothing
-  NexoRelay& relay = *client.game->findWithTag(kMultiplayerObjTag)->getComponent<NexoRelay>();
-  // The hub's "host" address is taken, so this start cannot listen; its
-  // handlers stay, on a peer that then joins as a plain client.
-  relay.CreateServerLocal();
-  ASSERT_FALSE(client.net().isRunning());
-  ASSERT_TRUE(client.net().startClient());
-  ASSERT_TRUE(runUntil({&host, &client}, &hub, [&] { return client.net().isConnectedClient(); }));
-  const int before = client.menuLoads;
-
-  host.net().shutdown();  // the client loses its server: client stopped only
-  ASSERT_TRUE(runUntil({&host, &client}, &hub, [&] { return client.menuLoads > before; }));
-  EXPECT_EQ(client.game->scenes().current(), 1);
+  ASSERT_TRUE(host.net().isHost());
+  // A client that loses its server hears only "client stopped"; raise that
+  // notification alone on the solo session's manager.
+  host.net().onClientStopped(false);
+  host.frame();
+  EXPECT_EQ(host.game->scenes().current(), 1);
+  EXPECT_EQ(host.menuLoads, 1);
 }
 
 }  // namespace
