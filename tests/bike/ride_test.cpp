@@ -19,18 +19,22 @@ TEST_P(EveryBike, ReachesOneHundredInFourToTenSeconds) {
 
 TEST_P(EveryBike, RidesStraightAndLevelToATopSpeedBetween110And200) {
   BikeWorld w(GetParam());
-  float top = 0, worstTilt = 0, lowestWheel = INFINITY;
+  float top = 0, worstTilt = 0, worstHeading = 0, lowestWheel = INFINITY;
   for (int i = 0; i < 2000; ++i) {  // 40 s, hands off the bars
     w.apply({.throttle = 1});
     w.step();
     top = std::max(top, w.speed());
     worstTilt = std::max(worstTilt, w.tilt());
+    const Vec3 f = w.moto->rb->rotation() * Vec3::forward();
+    worstHeading = std::max(worstHeading, angleBetween(Vec3{f.x, 0, f.z}, Vec3::forward()));
     lowestWheel = std::min(lowestWheel, w.lowestWheelBottom());
   }
   EXPECT_GE(top, 110 * kKmh);
   EXPECT_LE(top, 200 * kKmh);
   EXPECT_LT(worstTilt, 10.f) << "the bike kept its attitude";
-  // The three-wheeler still wanders off its heading with nobody on the bars.
+  EXPECT_LT(worstHeading, 5.f) << "it kept its heading";
+  // The three-wheeler's front pair still pulls it a little to one side at
+  // full speed: a few degrees, tens of metres over the whole run.
   if (!w.moto->motoGeometry.hasSecondaryFrontWheel())
     EXPECT_LT(std::fabs(w.position().x), 5.f) << "it stayed in its lane";
   const float radius = w.moto->rWheelRb->gameObject().getComponent<SphereCollider>()->radius();

@@ -90,9 +90,9 @@ RigidBody& addBody(GameObject& object, float mass) {
 }
 
 /// A wheel body: a sphere on the ignore-raycast layer, spinning freely about its axle.
-RigidBody& addWheelBody(GameObject& wheel, RigidBody& holder, const json& wheels,
+RigidBody& addWheelBody(GameObject& wheel, RigidBody& holder, const json& wheels, float mass,
                         std::shared_ptr<PhysicMaterial> material) {
-  RigidBody& body = addBody(wheel, wheels.at("mass").get<float>());
+  RigidBody& body = addBody(wheel, mass);
   if (valueOr(wheels, "continuous", false)) body.setCollisionDetection(CollisionDetection::Continuous);
   body.setAngularDrag(valueOr(wheels, "angularDrag", 0.05f));
   auto& sphere = wheel.addComponent<SphereCollider>();
@@ -138,18 +138,23 @@ void buildFront(Game& game, BikeNodes& n, const json& data, std::shared_ptr<Phys
   n.upperFork = &child(game, "upperFork", *n.root, vec3From(data.at("handles").at("position")));
 
   const Vec3 sliderAt = vec3From(front.at("position"));
+  // The front wheels may weigh less than the rear ("frontMass"). A pair of
+  // front wheels on one slider wants a heavy driven rear wheel: with a light
+  // one the joints of the pair yield unevenly at full spin and the bike
+  // steers itself to one side.
+  const float wheelMass = valueOr(wheels, "frontMass", wheels.at("mass").get<float>());
   n.fSuspension = &child(game, "fSuspension", *n.root, sliderAt);
   RigidBody& slider = addBody(*n.fSuspension, front.at("mass").get<float>());
   lockedJoint(*n.fSuspension, body);
 
   n.fPhysicsWheel = &child(game, "fPhysicsWheel", *n.fSuspension, vec3From(wheels.at("front")) - sliderAt);
-  addWheelBody(*n.fPhysicsWheel, slider, wheels, material);
+  addWheelBody(*n.fPhysicsWheel, slider, wheels, wheelMass, material);
   n.fVisualWheel = &addDrawnWheel(game, "fVisualWheel", *n.fPhysicsWheel, {}, wheels, true);
 
   if (auto second = wheels.find("secondFront"); second != wheels.end()) {
     const Vec3 at = vec3From(*second);
     n.secondaryFPhysicsWheel = &child(game, "secondaryFPhysicsWheel", *n.fSuspension, at - sliderAt);
-    addWheelBody(*n.secondaryFPhysicsWheel, slider, wheels, material);
+    addWheelBody(*n.secondaryFPhysicsWheel, slider, wheels, wheelMass, material);
     n.secondaryFVisualWheel = &addDrawnWheel(game, "secondaryFVisualWheel", *n.root, at, wheels, true);
   }
 }
@@ -166,7 +171,7 @@ void buildRear(Game& game, BikeNodes& n, const json& data, std::shared_ptr<Physi
 
   const Vec3 axle = vec3From(wheels.at("rear")) - pivot;
   n.rPhysicsWheel = &child(game, "rPhysicsWheel", *n.rSuspension, axle);
-  addWheelBody(*n.rPhysicsWheel, arm, wheels, material);
+  addWheelBody(*n.rPhysicsWheel, arm, wheels, wheels.at("mass").get<float>(), material);
   n.rVisualWheel = &addDrawnWheel(game, "rVisualWheel", *n.rSuspension, axle, wheels, false);
 
   n.spring = &child(game, "spring", *n.root, vec3From(rear.at("springPosition")));
