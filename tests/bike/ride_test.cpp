@@ -54,7 +54,8 @@ TEST_P(EveryBike, StopsFromOneHundredWithinFiveSeconds) {
 }
 
 TEST_P(EveryBike, RidesATwentyMetreCircleAtThirtyKmh) {
-  // Centre 20 m to the right of the start; the rider steers to keep the
+  // Centre 20 m to the right of the start; the rider holds about two thirds
+  // of full steer (the handlebar turns little at 30 km/h) and corrects to keep the
   // radius and works the throttle to keep 30 km/h.
   BikeWorld w(GetParam());
   const Vec3 centre{20, 0, 0};
@@ -67,7 +68,7 @@ TEST_P(EveryBike, RidesATwentyMetreCircleAtThirtyKmh) {
     const float radialError = out.length() - kRadius;
     const Vec3 f = w.moto->rb->rotation() * Vec3::forward();
     const float outward = dot(Vec3{f.x, 0, f.z}.normalized(), out.normalized());
-    const float steer = std::clamp(0.2f + radialError * 0.08f + outward * 0.8f, -1.f, 1.f);
+    const float steer = std::clamp(0.6f + radialError * 0.15f + outward * 1.5f, -1.f, 1.f);
     const float throttle = std::clamp((kSpeed - w.speed()) * 0.8f, -1.f, 1.f);
     w.apply({.throttle = throttle, .steer = steer, .lean = steer});
     w.step();
