@@ -102,7 +102,8 @@ class HeadlessRide {
     game_.scenes().load(kPlayScene);
     game_.frame(kFrame);
     hostTransport_ = useLoopbackHostTransport(game_);
-    if (std::optional<int> spawn = hostSpawnPoint()) keepOnlySpawnPoint(game_, *spawn);
+    spawnPoints_ = spawnPointsOf(game_);
+    if (std::optional<int> spawn = hostSpawnPoint()) keepOnlySpawnPoint(spawnPoints_, *spawn);
   }
 
   bool waitForOwnBike() {
@@ -119,8 +120,11 @@ class HeadlessRide {
   }
 
   bool joinSecondPeer() {
-    // The next spawn point after the host's (the peer's scene still has them all).
-    peer_ = std::make_unique<SecondPeer>(game_.config(), script_->bike, hostSpawnPoint().value_or(0) + 1);
+    // The next spawn point after the host's, on both sides: the host builds
+    // the peer's bike at the point its own spawner list then offers.
+    const int peerSpawnPoint = hostSpawnPoint().value_or(0) + 1;
+    keepOnlySpawnPoint(spawnPoints_, peerSpawnPoint);
+    peer_ = std::make_unique<SecondPeer>(game_.config(), script_->bike, peerSpawnPoint);
     if (!peer_->join(hostPort())) return false;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kJoinWaitRealSeconds);
     while (!peer_->copyOf(bikeNetworkId())) {
@@ -220,6 +224,7 @@ class HeadlessRide {
   TelemetryRecorder* hostRecorder_ = nullptr;
   TelemetryRecorder* peerRecorder_ = nullptr;
   LoopbackHostTransport* hostTransport_ = nullptr;
+  std::vector<Ref<GameObject>> spawnPoints_;
   Ref<MotoController> bike_;
   std::unique_ptr<SecondPeer> peer_;
   std::vector<Ref<MotoController>> bots_;

@@ -9,14 +9,21 @@ namespace rl {
 
 int spawnPointCount(Game& game) { return static_cast<int>(game.findAllWithTag(kSpawnPointTag).size()); }
 
-bool keepOnlySpawnPoint(Game& game, int index) {
-  std::vector<GameObject*> points = game.findAllWithTag(kSpawnPointTag);
+std::vector<Ref<GameObject>> spawnPointsOf(Game& game) {
+  std::vector<Ref<GameObject>> points;
+  for (GameObject* point : game.findAllWithTag(kSpawnPointTag)) points.emplace_back(point);
+  return points;
+}
+
+bool keepOnlySpawnPoint(const std::vector<Ref<GameObject>>& points, int index) {
   if (points.empty()) return false;
   const size_t kept = static_cast<size_t>(index) % points.size();
   for (size_t i = 0; i < points.size(); ++i)
-    if (i != kept) points[i]->setTag("Untagged");
+    if (GameObject* point = points[i].get()) point->setTag(i == kept ? kSpawnPointTag : "Untagged");
   return true;
 }
+
+bool keepOnlySpawnPoint(Game& game, int index) { return keepOnlySpawnPoint(spawnPointsOf(game), index); }
 
 NetworkManager* sessionManagerOf(Game& game) {
   GameObject* holder = game.findWithTag(kMultiplayerObjTag);

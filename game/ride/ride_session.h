@@ -3,16 +3,27 @@
 // appear, and how a ride's host and its second peer reach each other.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/core/game.h"
+#include "engine/core/ref.h"
 
 namespace rl {
 
 class NetworkManager;
 
-/// Leaves only spawn point `index` (taken modulo their number) tagged as a
+/// The spawn points tagged in the scene now, in the scene's order.
+std::vector<Ref<GameObject>> spawnPointsOf(Game& game);
+/// Leaves only `points[index]` (index taken modulo their number) tagged as a
 /// spawn point, so the session's random pick lands there. Returns false when
-/// the scene has none.
+/// there are none.
+///
+/// The host's spawner list is collected again from the tags whenever a
+/// player's spawner starts, so a ride moves the tag before each player joins:
+/// the host's bike at one point, the second peer's at another, never on top
+/// of each other. Keep the list from the first call to pass to later ones.
+bool keepOnlySpawnPoint(const std::vector<Ref<GameObject>>& points, int index);
+/// The same with the points tagged in the scene now.
 bool keepOnlySpawnPoint(Game& game, int index);
 /// The number of spawn points the scene has now.
 int spawnPointCount(Game& game);
