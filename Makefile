@@ -18,7 +18,7 @@ build: deps $(BUILD)/CMakeCache.txt
 	@cmake --build $(BUILD) -j $(JOBS)
 
 play: build
-	@./scripts/play $(BUILD)/apps/rodalivre $(ARGS)
+	@./scripts/play $(BUILD)/apps/rodalivre/rodalivre $(ARGS)
 
 # Tests that draw need a display: they get a private Xvfb server.
 test: build
