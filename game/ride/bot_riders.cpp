@@ -6,6 +6,7 @@
 #include "engine/net/network_object.h"
 #include "game/bike/moto_controller.h"
 #include "game/ride/autopilot.h"
+#include "game/ride/bot_recovery.h"
 #include "game/ride/street_loop.h"
 
 namespace rl {
@@ -35,6 +36,7 @@ Autopilot& addAutopilot(MotoController& bike, std::vector<Vec2> route) {
   Autopilot& pilot = bike.gameObject().addComponent<Autopilot>();
   pilot.moto = &bike;
   pilot.route = std::move(route);
+  bike.gameObject().addComponent<BotRecovery>();
   return pilot;
 }
 

@@ -25,7 +25,8 @@ struct BotStart {
 };
 BotStart botStart(const std::vector<Vec2>& route, int index);
 
-/// Puts an Autopilot riding `route` on `bike`.
+/// Puts an Autopilot riding `route` on `bike`, and a BotRecovery that gets
+/// its rider back on after a crash.
 Autopilot& addAutopilot(MotoController& bike, std::vector<Vec2> route);
 /// Builds bike template `templateId` at bot `index`'s start and spawns it
 /// owned by the host; nullptr when the game runs no session as server.
