@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -167,6 +168,31 @@ TEST(HeadlessRide, BotsCircleTheCityWithoutStopping) {
       if (l["t"].get<double>() > 15) fastLate = std::max(fastLate, l["speed"].get<double>());
     EXPECT_GT(fastLate, 5) << "bot " << id << " is still riding late in the ride";
   }
+}
+
+// The load a host takes with `--bots 8 --seconds 60`: eight riders on the two
+// rings in both directions meet at the crossings; they keep riding all the
+// minute and hardly ever fall.
+TEST(HeadlessRide, EightBotsRideAMinuteWithoutPilingUp) {
+  const RideRun r = runRideScript(R"({"control": "buttons", "events": []})", /*bots=*/8, /*seconds=*/60);
+  ASSERT_EQ(r.code, 0) << r.summary;
+  const auto bots = r.summary.find("Bots: 8 riders for 60.00 s");
+  ASSERT_NE(bots, std::string::npos) << r.summary;
+  const std::string line = r.summary.substr(bots);
+  EXPECT_LE(std::stoi(line.substr(line.find("crashes ") + 8)), 2) << line;
+  EXPECT_GT(std::stod(line.substr(line.find("distance ") + 9)), 8 * 400) << line;
+  // Every bot still covers ground in the last half minute.
+  std::map<uint32_t, double> late;
+  const uint32_t rider = r.lines.front()["id"].get<uint32_t>();
+  std::map<uint32_t, Vec3> last;
+  for (const nlohmann::json& l : r.lines) {
+    const uint32_t id = l["id"].get<uint32_t>();
+    const Vec3 p{l["position"][0].get<float>(), 0, l["position"][2].get<float>()};
+    if (id != rider && l["t"].get<double>() > 30 && last.count(id)) late[id] += (p - last[id]).length();
+    last[id] = p;
+  }
+  ASSERT_EQ(late.size(), 8u);
+  for (const auto& [id, distance] : late) EXPECT_GT(distance, 200) << "bot " << id << " in the last 30 s";
 }
 
 TEST(HeadlessRide, WithoutAScriptTheRidersOwnBikeIsTheFirstBot) {
