@@ -14,7 +14,8 @@
 // It avoids stopping: when the bike has been slower than 1 m/s for
 // `stuckSeconds` while asking to go, it backs off with the steer reversed for
 // `backOffSeconds`, then rides on. While the crash system has switched the
-// controller off, the autopilot waits.
+// controller off, the autopilot waits (a BotRecovery beside it gets the rider
+// back on).
 //
 // It writes in lateUpdate, after every update() (the touch controls' too),
 // so its values are what the next physics step reads.
