@@ -1,8 +1,8 @@
 #pragma once
 // What the bike controller needs of the play scene's chat console: a place to
-// append one chat line. The session's console component derives from this,
-// so the bike library does not depend on the session library; a scene without
-// a console simply shows no chat lines.
+// append one chat line. A scene's console component derives from this, so
+// the bike library does not depend on whatever draws the console; a scene
+// without one (no scene has one yet) simply shows no chat lines.
 #include <string>
 
 #include "engine/net/network_behaviour.h"

@@ -14,7 +14,7 @@ inline std::filesystem::path contentRoot() {
   return RL_CONTENT_DIR;
 }
 
-/// A file under the content root, e.g. contentPath("bikes/street.json").
+/// A file under the content root, e.g. contentPath("bikes/bike0.json").
 inline std::filesystem::path contentPath(std::string_view relative) { return contentRoot() / relative; }
 
 }  // namespace rl
