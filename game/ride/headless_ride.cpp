@@ -18,6 +18,7 @@
 #include "game/menus/game_prefs.h"
 #include "game/menus/preference_keys.h"
 #include "game/ride/bot_riders.h"
+#include "game/ride/control_mode.h"
 #include "game/ride/loopback_host_transport.h"
 #include "game/ride/ride_script.h"
 #include "game/ride/ride_session.h"

@@ -5,6 +5,7 @@
 #include "engine/core/game.h"
 #include "engine/ui/joystick.h"
 #include "engine/ui/ui_system.h"
+#include "game/ride/control_mode.h"
 
 namespace rl {
 

@@ -11,7 +11,6 @@
 // the ride goes on.
 #include <cstddef>
 #include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,7 +43,6 @@ class ScriptPlayer {
   void release(const std::string& widget);
   void moveStick(Vec2 output);
   void releaseStick();
-  void switchControls(ControlMode mode);
   void fail(std::string why);
   UiInput* ui();
   UiElement* visibleWidget(const std::string& name);
@@ -57,9 +55,5 @@ class ScriptPlayer {
   bool stickHeld_ = false;
   std::vector<std::string> failures_;
 };
-
-/// Stores the control mode for the bikes that start from now on, and switches
-/// the local bike's controls at once when it already rides.
-void applyControlMode(Game& game, ControlMode mode);
 
 }  // namespace rl

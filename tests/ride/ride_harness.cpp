@@ -11,6 +11,7 @@
 #include "game/content/scenes/scene_indices.h"
 #include "game/menus/game_prefs.h"
 #include "game/menus/preference_keys.h"
+#include "game/ride/control_mode.h"
 #include "game/ride/ride_session.h"
 #include "game/content/content_path.h"
 #include "game/session/player_spawner.h"
