@@ -67,9 +67,6 @@ class Autopilot : public Behaviour {
   void start() override;
   void lateUpdate() override;
 
-  /// Backing off a blocked spot right now.
-  bool backingOff() const { return backOffLeft_ > 0; }
-
  private:
   AutopilotCommand decide(MotoController& bike, float dt);
   void apply(MotoController& bike, const AutopilotCommand& command);

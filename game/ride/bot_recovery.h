@@ -26,9 +26,6 @@ class BotRecovery : public Behaviour {
   void start() override;
   void update() override;
 
-  /// How long the rider has been down, 0 while riding.
-  float downFor() const { return downFor_; }
-
  private:
   float downFor_ = 0;
 };

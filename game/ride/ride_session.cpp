@@ -7,8 +7,6 @@
 
 namespace rl {
 
-int spawnPointCount(Game& game) { return static_cast<int>(game.findAllWithTag(kSpawnPointTag).size()); }
-
 std::vector<Ref<GameObject>> spawnPointsOf(Game& game) {
   std::vector<Ref<GameObject>> points;
   for (GameObject* point : game.findAllWithTag(kSpawnPointTag)) points.emplace_back(point);

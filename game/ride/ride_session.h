@@ -25,8 +25,6 @@ std::vector<Ref<GameObject>> spawnPointsOf(Game& game);
 bool keepOnlySpawnPoint(const std::vector<Ref<GameObject>>& points, int index);
 /// The same with the points tagged in the scene now.
 bool keepOnlySpawnPoint(Game& game, int index);
-/// The number of spawn points the scene has now.
-int spawnPointCount(Game& game);
 
 /// The play scene's session manager (on the object tagged "MultiplayerObj").
 NetworkManager* sessionManagerOf(Game& game);
