@@ -25,7 +25,7 @@ TEST_F(CityLayoutTest, TheAuthoredFileReadsWithoutAComplaint) {
   EXPECT_FALSE(city.parks.empty());
   EXPECT_GE(city.straight.length, 500.f) << "a long straight to reach top speed on";
   std::set<float> heights;
-  for (const RampSpec& r : city.ramps) heights.insert(r.height);
+  for (const RampLayout& r : city.ramps) heights.insert(r.height);
   EXPECT_GE(heights.size(), 3u) << "ramps of a few heights";
 }
 

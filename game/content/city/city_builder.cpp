@@ -34,11 +34,11 @@ void buildBlocks(CityKit& kit, const CityLayout& city, const CityPlan& plan) {
 void placeSpawnPoints(CityKit& kit, const CityLayout& city) {
   Transform& points = kit.group("Spawn points");
   for (size_t i = 0; i < city.spawnPoints.size(); ++i) {
-    const SpawnPointSpec& spec = city.spawnPoints[i];
+    const SpawnPointLayout& where = city.spawnPoints[i];
     GameObject& point = kit.game().create("Spawner " + std::to_string(i), &points);
     point.setTag(kSpawnerTag);
-    point.transform().setLocalPosition(spec.position);
-    point.transform().setLocalRotation(Quat::angleAxis(spec.heading, Vec3::up()));
+    point.transform().setLocalPosition(where.position);
+    point.transform().setLocalRotation(Quat::angleAxis(where.heading, Vec3::up()));
   }
 }
 
@@ -55,7 +55,7 @@ GameObject& buildCity(Game& game, const CityLayout& city) {
   buildBlocks(kit, city, plan);
   buildStraight(kit, city, kit.group("Roads"));
   Transform& ramps = kit.group("Ramps");
-  for (const RampSpec& ramp : city.ramps) buildRamp(kit, ramp, city.park.stoneColor, ramps);
+  for (const RampLayout& ramp : city.ramps) buildRamp(kit, ramp, city.park.stoneColor, ramps);
   placeSpawnPoints(kit, city);
   return root;
 }

@@ -176,7 +176,7 @@ void readPark(const FieldReader& r, ParkStyle& p) {
   r.read("stoneColor", p.stoneColor);
 }
 
-void readStraight(const FieldReader& r, StraightSpec& s) {
+void readStraight(const FieldReader& r, StraightLayout& s) {
   r.read("start", s.start);
   r.read("heading", s.heading);
   r.read("length", s.length);
@@ -184,8 +184,8 @@ void readStraight(const FieldReader& r, StraightSpec& s) {
   r.read("lampSpacing", s.lampSpacing);
 }
 
-RampSpec readRamp(const FieldReader& r) {
-  RampSpec ramp;
+RampLayout readRamp(const FieldReader& r) {
+  RampLayout ramp;
   r.read("position", ramp.position);
   r.read("heading", ramp.heading);
   r.read("width", ramp.width);
@@ -196,15 +196,15 @@ RampSpec readRamp(const FieldReader& r) {
   return ramp;
 }
 
-SpawnPointSpec readSpawnPoint(const FieldReader& r) {
-  SpawnPointSpec spawn;
+SpawnPointLayout readSpawnPoint(const FieldReader& r) {
+  SpawnPointLayout spawn;
   r.read("position", spawn.position);
   r.read("heading", spawn.heading);
   return spawn;
 }
 
 // One spawn point in the middle of each outer street, facing along it.
-std::vector<SpawnPointSpec> outerStreetSpawnPoints(const CityGrid& grid) {
+std::vector<SpawnPointLayout> outerStreetSpawnPoints(const CityGrid& grid) {
   CityPlan plan(grid);
   const float lift = 0.5f;  // bikes settle onto the road from just above it
   return {{{plan.streetX(0), lift, 0}, 0},
@@ -229,7 +229,7 @@ void keepBuildable(CityLayout& c, std::string_view source, Log& log) {
   atLeast(c.buildings.maxHeight, c.buildings.minHeight, "buildings.maxHeight");
   atLeast(c.buildings.floorHeight, 2.f, "buildings.floorHeight");
   c.grid.sidewalkWidth = std::clamp(c.grid.sidewalkWidth, 0.f, c.grid.blockSize / 4);
-  std::erase_if(c.ramps, [](const RampSpec& r) { return r.width <= 0 || r.height <= 0 || r.length <= 0 || r.table < 0; });
+  std::erase_if(c.ramps, [](const RampLayout& r) { return r.width <= 0 || r.height <= 0 || r.length <= 0 || r.table < 0; });
   if (c.spawnPoints.empty()) {
     log.error("{}: no spawn points; four are placed on the outer streets", source);
     c.spawnPoints = outerStreetSpawnPoints(c.grid);

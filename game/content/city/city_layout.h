@@ -63,7 +63,7 @@ struct BlockCoord {
 /// A ramp that rises along its heading: ride in at the low edge to jump. Its
 /// profile is a slope of `length`, then a flat top of `table` metres, then
 /// either a vertical drop or, with `landing`, a slope down as long as the first.
-struct RampSpec {
+struct RampLayout {
   Vec2 position;  ///< x, z of the centre of its footprint
   float heading = 0;
   float width = 4;
@@ -74,7 +74,7 @@ struct RampSpec {
 };
 
 /// The long straight: a road that starts at `start` and runs `length` metres along `heading`.
-struct StraightSpec {
+struct StraightLayout {
   Vec2 start{0, -236};
   float heading = 180;
   float length = 1200;
@@ -83,7 +83,7 @@ struct StraightSpec {
   float lampSpacing = 40;
 };
 
-struct SpawnPointSpec {
+struct SpawnPointLayout {
   Vec3 position;
   float heading = 0;
 };
@@ -103,9 +103,9 @@ struct CityLayout {
   ParkStyle park;
   std::vector<BlockCoord> parks{{1, 3}, {2, 3}};
   std::vector<BlockCoord> plazas{{4, 1}};
-  std::vector<RampSpec> ramps;
-  StraightSpec straight;
-  std::vector<SpawnPointSpec> spawnPoints;
+  std::vector<RampLayout> ramps;
+  StraightLayout straight;
+  std::vector<SpawnPointLayout> spawnPoints;
   /// Low walls that keep riders on the ground: this far outside the city and the straight.
   float borderMargin = 60;
   float borderHeight = 1.5f;

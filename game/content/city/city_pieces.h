@@ -24,7 +24,7 @@ void buildPark(CityKit& kit, const CityLayout& city, const CityPlan& plan, Block
 /// An open paved square with planters at its corners (its ramps come from the layout's ramp list).
 void buildPlaza(CityKit& kit, const CityLayout& city, const CityPlan& plan, BlockCoord block, Transform& parent);
 /// One ramp, drawn and solid, tagged "Ground" so it rides like the road.
-void buildRamp(CityKit& kit, const RampSpec& ramp, Color color, Transform& parent);
+void buildRamp(CityKit& kit, const RampLayout& ramp, Color color, Transform& parent);
 /// The long straight with its markings and street lamps.
 void buildStraight(CityKit& kit, const CityLayout& city, Transform& parent);
 
@@ -32,6 +32,6 @@ void buildStraight(CityKit& kit, const CityLayout& city, Transform& parent);
 void addTree(CityKit& kit, const ParkStyle& style, Vec2 at, Transform& parent);
 
 /// Where the straight ends (x, z).
-Vec2 straightEnd(const StraightSpec& s);
+Vec2 straightEnd(const StraightLayout& s);
 
 }  // namespace rl

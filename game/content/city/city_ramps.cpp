@@ -11,7 +11,7 @@ namespace {
 
 // Side profile in the ramp's frame: (z along the heading, y up), from the
 // low front edge round to the back, floor last; z is centred on the footprint.
-std::vector<Vec2> profile(const RampSpec& r) {
+std::vector<Vec2> profile(const RampLayout& r) {
   const float total = r.length + r.table + (r.landing ? r.length : 0);
   const float z0 = -total / 2, top = z0 + r.length, back = top + r.table;
   std::vector<Vec2> points{{z0, 0}, {top, r.height}};
@@ -66,7 +66,7 @@ std::shared_ptr<TriangleMesh> collisionMesh(const MeshData& data) {
 
 }  // namespace
 
-void buildRamp(CityKit& kit, const RampSpec& ramp, Color color, Transform& parent) {
+void buildRamp(CityKit& kit, const RampLayout& ramp, Color color, Transform& parent) {
   MeshData shape = prism(profile(ramp), ramp.width);
   GameObject& object = kit.visual("Ramp", parent, Mesh::fromData(shape, "Ramp"), {kit.material(color)},
                                   {ramp.position.x, 0, ramp.position.y}, Quat::angleAxis(ramp.heading, Vec3::up()));

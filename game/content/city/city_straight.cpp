@@ -30,7 +30,7 @@ MeshPtr lampMesh(float armToRoad) {
 }
 
 void addLamps(CityKit& kit, const CityLayout& city, Transform& parent, Quat rotation) {
-  const StraightSpec& s = city.straight;
+  const StraightLayout& s = city.straight;
   if (s.lampSpacing <= 0) return;
   auto pole = kit.material(city.wallColor);
   auto lamp = std::make_shared<Material>("Lamp", Color{1, 0.95f, 0.8f});
@@ -54,10 +54,10 @@ void addLamps(CityKit& kit, const CityLayout& city, Transform& parent, Quat rota
 
 }  // namespace
 
-Vec2 straightEnd(const StraightSpec& s) { return s.start + direction(s.heading) * s.length; }
+Vec2 straightEnd(const StraightLayout& s) { return s.start + direction(s.heading) * s.length; }
 
 void buildStraight(CityKit& kit, const CityLayout& city, Transform& parent) {
-  const StraightSpec& s = city.straight;
+  const StraightLayout& s = city.straight;
   if (s.length <= 0 || s.width <= 0) return;
   Transform& road = kit.game().create("Straight", &parent).transform();
   const Vec2 mid = (s.start + straightEnd(s)) * 0.5f;
