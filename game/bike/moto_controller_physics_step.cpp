@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/math/scalar.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/physics.h"
 #include "game/bike/moto_controller.h"
@@ -14,8 +15,6 @@
 namespace rl {
 
 namespace {
-
-constexpr float kRadToDeg = 57.295776f;
 
 /// Turns `t` about its own position, about the world axis `axis`, by `degrees`.
 void turnInPlace(Transform& t, Vec3 axis, float degrees) {
@@ -31,7 +30,7 @@ Transform* firstChild(Transform& t) { return t.childCount() > 0 ? t.child(0) : n
 void MotoController::spinFrontVisualWheel(float dt) {
   Transform* spinning = firstChild(motoGeometry.fVisualWheel->transform());
   if (!spinning) return;
-  turnInPlace(*spinning, spinning->right(), deltaAngularVelocity.value() * kRadToDeg * dt);
+  turnInPlace(*spinning, spinning->right(), deltaAngularVelocity.value() * kRad2Deg * dt);
 }
 
 // ---- owner copy ---------------------------------------------------------------------------------
@@ -64,7 +63,7 @@ void MotoController::turnPedals(float raw, float dt) {
   GameObject* pedals = motoGeometry.Pedals.get();
   if (raw <= 0 || !pedals) return;
   Transform& t = pedals->transform();
-  turnInPlace(t, -t.right(), deltaAngularVelocity.value() * kRadToDeg * motoGeometry.pedalSpeed * dt);
+  turnInPlace(t, -t.right(), deltaAngularVelocity.value() * kRad2Deg * motoGeometry.pedalSpeed * dt);
 }
 
 void MotoController::steerFrontWheel() {
@@ -146,7 +145,7 @@ void MotoController::placeSecondaryVisualWheel() {
   Transform& drawn = motoGeometry.secondaryFVisualWheel->transform();
   drawn.setPositionAndRotation(secondaryFWheelRb->position(), motoGeometry.handles->transform().rotation());
   if (Transform* spinning = firstChild(drawn))
-    turnInPlace(*spinning, spinning->right(), deltaAngularVelocity.value() * kRadToDeg * game().time().fixedDeltaTime());
+    turnInPlace(*spinning, spinning->right(), deltaAngularVelocity.value() * kRad2Deg * game().time().fixedDeltaTime());
 }
 
 void MotoController::lean(float speed) {
@@ -258,7 +257,7 @@ void MotoController::showNameOnPlate() {
 
 void MotoController::spinRearVisualWheel(float dt) {
   Transform& t = motoGeometry.rVisualWheel->transform();
-  turnInPlace(t, -t.right(), deltaAngularVelocity.value() * kRadToDeg * dt);
+  turnInPlace(t, -t.right(), deltaAngularVelocity.value() * kRad2Deg * dt);
 }
 
 }  // namespace rl

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/game.h"
+#include "engine/math/scalar.h"
 #include "engine/net/network_manager.h"
 #include "engine/physics/configurable_joint.h"
 #include "game/bike/moto_controller.h"
@@ -20,7 +21,7 @@ ConfigurableJoint* jointOf(const Ref<GameObject>& object) {
 /// Angle in degrees between two rotations, from their 4-component dot product.
 float angleBetweenRotations(Quat a, Quat b) {
   const float d = std::min(std::fabs(dot(a, b)), 1.f);
-  return d > 0.999999f ? 0.f : 2.f * std::acos(d) * 57.295776f;
+  return d > 0.999999f ? 0.f : 2.f * std::acos(d) * kRad2Deg;
 }
 
 }  // namespace
