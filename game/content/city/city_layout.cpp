@@ -1,6 +1,5 @@
 #include "game/content/city/city_layout.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -8,6 +7,7 @@
 
 #include "engine/core/log.h"
 #include "game/content/city/city_plan.h"
+#include "game/content/content_path.h"
 
 namespace rl {
 
@@ -229,7 +229,8 @@ void keepBuildable(CityLayout& c, std::string_view source, Log& log) {
   atLeast(c.buildings.maxHeight, c.buildings.minHeight, "buildings.maxHeight");
   atLeast(c.buildings.floorHeight, 2.f, "buildings.floorHeight");
   c.grid.sidewalkWidth = std::clamp(c.grid.sidewalkWidth, 0.f, c.grid.blockSize / 4);
-  std::erase_if(c.ramps, [](const RampLayout& r) { return r.width <= 0 || r.height <= 0 || r.length <= 0 || r.table < 0; });
+  std::erase_if(c.ramps,
+                [](const RampLayout& r) { return r.width <= 0 || r.height <= 0 || r.length <= 0 || r.table < 0; });
   if (c.spawnPoints.empty()) {
     log.error("{}: no spawn points; four are placed on the outer streets", source);
     c.spawnPoints = outerStreetSpawnPoints(c.grid);
@@ -245,11 +246,7 @@ CityLayout builtInCity() {
 
 }  // namespace
 
-std::filesystem::path cityLayoutPath() {
-  const char* override = std::getenv("RODALIVRE_CONTENT");
-  std::filesystem::path dir = override && *override ? override : RL_CONTENT_DIR;
-  return dir / "city" / "city.json";
-}
+std::filesystem::path cityLayoutPath() { return contentPath("city/city.json"); }
 
 CityLayout parseCityLayout(std::string_view text, std::string_view source, Log& log) {
   CityLayout city;
