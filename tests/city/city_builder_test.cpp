@@ -9,6 +9,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "game/content/city/city_builder.h"
+#include "game/session/player_spawner.h"
 
 namespace rl {
 namespace {
@@ -29,7 +30,7 @@ struct BuiltCity : testing::Test {
 };
 
 TEST_F(BuiltCity, EverySpawnPointStandsOnGroundWithRoomAround) {
-  const auto points = game.findAllWithTag(kSpawnerTag);
+  const auto points = game.findAllWithTag(kSpawnPointTag);
   ASSERT_GE(points.size(), 4u);
   for (GameObject* point : points) {
     const Vec3 at = point->transform().position();

@@ -5,6 +5,7 @@
 #include "game/content/city/city_kit.h"
 #include "game/content/city/city_pieces.h"
 #include "game/content/city/city_plan.h"
+#include "game/session/player_spawner.h"
 
 namespace rl {
 
@@ -36,7 +37,7 @@ void placeSpawnPoints(CityKit& kit, const CityLayout& city) {
   for (size_t i = 0; i < city.spawnPoints.size(); ++i) {
     const SpawnPointLayout& where = city.spawnPoints[i];
     GameObject& point = kit.game().create("Spawner " + std::to_string(i), &points);
-    point.setTag(kSpawnerTag);
+    point.setTag(kSpawnPointTag);
     point.transform().setLocalPosition(where.position);
     point.transform().setLocalRotation(Quat::angleAxis(where.heading, Vec3::up()));
   }
