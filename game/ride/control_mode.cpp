@@ -11,8 +11,9 @@ namespace rl {
 void applyControlMode(Game& game, ControlMode mode) {
   const bool joystick = mode == ControlMode::Joystick;
   write(prefsOf(game), kControllerMode, joystick ? kControlJoystick : kControlButtons);
-  if (MotoController* local = MotoController::Owner(game))
-    if (auto* controls = local->gameObject().getComponent<MobileController0>()) controls->ChangeControllerMode(joystick);
+  MotoController* local = MotoController::Owner(game);
+  if (!local) return;
+  if (auto* controls = local->gameObject().getComponent<MobileController0>()) controls->ChangeControllerMode(joystick);
 }
 
 }  // namespace rl

@@ -2,7 +2,8 @@
 // MobileButtonHandler: the value one on-screen control button contributes to
 // the bike's inputs. It sits next to the button's widget (a HoldButton) and
 // reports its signed `direction` in `buttonPressed` while the button is held
-// by a finger, by one of its keys or by its gamepad input, and 0 otherwise. Read by the touch controls, the brake light and the engine sounds.
+// by a finger, by one of its keys or by its gamepad input, and 0 otherwise.
+// Read by the touch controls (MobileController0).
 //
 // A finger wins over the keyboard and the pad: while a finger holds the button
 // (`stop`), they are ignored, and lifting the finger zeroes the button at once
