@@ -193,15 +193,17 @@ class HeadlessRide {
   int finish() {
     if (hostRecorder_) hostRecorder_->end();
     if (peerRecorder_) peerRecorder_->end();
+    // The peer's recorder belongs to the peer's game: count its lines first.
+    const uint64_t lines = (hostRecorder_ ? hostRecorder_->linesWritten() : 0) +
+                           (peerRecorder_ ? peerRecorder_->linesWritten() : 0);
+    peerRecorder_ = nullptr;
     peer_.reset();
-    if (script_ || bots_.empty()) writeRiderSummary();
+    if (script_ || bots_.empty()) writeRiderSummary(lines);
     if (!bots_.empty()) writeBotSummary();
     return player_.failures().empty() ? kDone : kScriptFailed;
   }
 
-  void writeRiderSummary() {
-    const uint64_t lines = (hostRecorder_ ? hostRecorder_->linesWritten() : 0) +
-                           (peerRecorder_ ? peerRecorder_->linesWritten() : 0);
+  void writeRiderSummary(uint64_t lines) {
     out_ << fmt::format(
         "Ride: {:.2f} s on bike {}, {} peer(s), {} telemetry lines, distance {:.1f} m, top speed {:.1f} km/h, "
         "crashes {}, script failures {}\n",

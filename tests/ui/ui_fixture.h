@@ -27,6 +27,13 @@ struct UiFixture : testing::Test {
     game.frame(kFrame);
   }
 
+  /// The widgets go while the derived fixture's listeners and counters still
+  /// exist: a widget switched off on its way out still notifies them.
+  void TearDown() override {
+    game.destroy(canvas.gameObject());
+    game.frame(kFrame);
+  }
+
   /// A widget of `size` whose bottom-left corner is at canvas point `at`.
   template <class T>
   T& widget(std::string name, Vec2 at, Vec2 size) {
