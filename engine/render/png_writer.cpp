@@ -35,7 +35,7 @@ void putChunk(std::vector<uint8_t>& out, const char type[4], std::span<const uin
 }
 
 // Scanlines, each led by filter type 0 (none), as one zlib stream of stored blocks.
-std::vector<uint8_t> zlibStored(const Image& img) {
+std::vector<uint8_t> zlibStored(const PixelImage& img) {
   std::vector<uint8_t> raw;
   size_t row = size_t(img.width) * img.channels;
   raw.reserve((row + 1) * img.height);
@@ -75,7 +75,7 @@ uint32_t adler32(std::span<const uint8_t> bytes, uint32_t adler) {
   return (b << 16) | a;
 }
 
-std::vector<uint8_t> encodePNG(const Image& img) {
+std::vector<uint8_t> encodePNG(const PixelImage& img) {
   assert(img.channels == 3 || img.channels == 4);
   assert(img.pixels.size() == size_t(img.width) * img.height * img.channels);
   std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -89,7 +89,7 @@ std::vector<uint8_t> encodePNG(const Image& img) {
   return out;
 }
 
-bool writePNG(const std::string& path, const Image& image) {
+bool writePNG(const std::string& path, const PixelImage& image) {
   std::vector<uint8_t> bytes = encodePNG(image);
   std::ofstream f(path, std::ios::binary);
   f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));

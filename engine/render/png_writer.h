@@ -10,7 +10,7 @@
 namespace rl {
 
 /// Pixels in rows from the top, `channels` (3 = RGB, 4 = RGBA) bytes each.
-struct Image {
+struct PixelImage {
   int width = 0, height = 0, channels = 3;
   std::vector<uint8_t> pixels;
 
@@ -18,9 +18,9 @@ struct Image {
 };
 
 /// The bytes of a PNG file holding `image`.
-std::vector<uint8_t> encodePNG(const Image& image);
+std::vector<uint8_t> encodePNG(const PixelImage& image);
 /// Writes `image` to `path`; false when the file cannot be written.
-bool writePNG(const std::string& path, const Image& image);
+bool writePNG(const std::string& path, const PixelImage& image);
 
 /// CRC-32 (ISO 3309, as PNG chunks use) and Adler-32 (as zlib streams end with).
 uint32_t crc32(std::span<const uint8_t> bytes, uint32_t crc = 0);

@@ -4,10 +4,10 @@
 
 namespace rl {
 
-Image readFramebuffer() {
+PixelImage readFramebuffer() {
   GLint viewport[4] = {};
   glGetIntegerv(GL_VIEWPORT, viewport);
-  Image img;
+  PixelImage img;
   img.width = viewport[2];
   img.height = viewport[3];
   img.channels = 3;

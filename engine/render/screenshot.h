@@ -9,7 +9,7 @@ namespace rl {
 /// The RGB pixels of the window's back buffer (rows from the top), as big as
 /// the current viewport. Needs a current GL context; call after a frame is
 /// drawn and before it is presented.
-Image readFramebuffer();
+PixelImage readFramebuffer();
 /// readFramebuffer() written as a PNG; false when the file cannot be written.
 bool writeScreenshotPNG(const std::string& path);
 

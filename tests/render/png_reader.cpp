@@ -30,11 +30,11 @@ std::optional<std::vector<PngChunk>> readChunks(const std::vector<uint8_t>& b) {
   return chunks;
 }
 
-std::optional<Image> decodePNG(const std::vector<uint8_t>& bytes) {
+std::optional<PixelImage> decodePNG(const std::vector<uint8_t>& bytes) {
   auto chunks = readChunks(bytes);
   if (!chunks || chunks->empty() || chunks->front().type != "IHDR") return std::nullopt;
   const auto& h = chunks->front().data;
-  Image img;
+  PixelImage img;
   img.width = int(big32(&h[0]));
   img.height = int(big32(&h[4]));
   img.channels = h[9] == 6 ? 4 : 3;
@@ -55,7 +55,7 @@ std::optional<Image> decodePNG(const std::vector<uint8_t>& bytes) {
   return img;
 }
 
-std::optional<Image> readPNG(const std::string& path) {
+std::optional<PixelImage> readPNG(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
   if (!f) return std::nullopt;
   std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());

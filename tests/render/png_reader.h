@@ -18,7 +18,7 @@ struct PngChunk {
 /// The chunks of a PNG byte stream, or nullopt when the signature is wrong.
 std::optional<std::vector<PngChunk>> readChunks(const std::vector<uint8_t>& bytes);
 /// The image, or nullopt when anything does not decode.
-std::optional<Image> decodePNG(const std::vector<uint8_t>& bytes);
-std::optional<Image> readPNG(const std::string& path);
+std::optional<PixelImage> decodePNG(const std::vector<uint8_t>& bytes);
+std::optional<PixelImage> readPNG(const std::string& path);
 
 }  // namespace rl::test

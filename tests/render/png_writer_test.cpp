@@ -13,8 +13,8 @@
 namespace rl {
 namespace {
 
-Image gradient(int w, int h, int channels) {
-  Image img{w, h, channels, {}};
+PixelImage gradient(int w, int h, int channels) {
+  PixelImage img{w, h, channels, {}};
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
       for (int c = 0; c < channels; ++c) img.pixels.push_back(uint8_t(x * 7 + y * 13 + c * 101));
@@ -30,7 +30,7 @@ class RenderPng : public ::testing::TestWithParam<PngCase> {};
 
 TEST_P(RenderPng, DecodesBackToTheSamePixelsWithValidChunks) {
   const PngCase& c = GetParam();
-  Image img = gradient(c.width, c.height, c.channels);
+  PixelImage img = gradient(c.width, c.height, c.channels);
   std::vector<uint8_t> bytes = encodePNG(img);
 
   auto chunks = test::readChunks(bytes);
@@ -74,7 +74,7 @@ TEST(RenderPngChecksums, MatchZlib) {
 
 TEST(RenderPngFile, WritesAndFailsOnAnUnwritablePath) {
   auto path = std::filesystem::temp_directory_path() / "rl_png_writer_test.png";
-  Image img = gradient(4, 4, 3);
+  PixelImage img = gradient(4, 4, 3);
   ASSERT_TRUE(writePNG(path.string(), img));
   auto back = test::readPNG(path.string());
   ASSERT_TRUE(back);

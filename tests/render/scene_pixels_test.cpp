@@ -34,7 +34,7 @@ struct Rgb {
 };
 
 // Mean colour of the 5 x 5 pixels around p.
-Rgb sample(const Image& img, Vec2 p) {
+Rgb sample(const PixelImage& img, Vec2 p) {
   Rgb sum{0, 0, 0};
   int n = 0;
   for (int dy = -2; dy <= 2; ++dy)
@@ -114,7 +114,7 @@ class RenderScene : public ::testing::TestWithParam<int> {
   }
 
   // Draws a few frames, writes the last as a PNG and reads that file back.
-  Image drawToPng(const std::string& name) {
+  PixelImage drawToPng(const std::string& name) {
     for (int i = 0; i < 3; ++i) {
       driver_->frame(1.f / 60);
       if (i < 2) driver_->present();
@@ -124,7 +124,7 @@ class RenderScene : public ::testing::TestWithParam<int> {
     driver_->present();
     auto img = test::readPNG(path.string());
     EXPECT_TRUE(img) << path;
-    return img ? *img : Image{};
+    return img ? *img : PixelImage{};
   }
 
   Vec2 onScreen(Vec3 world) {
@@ -145,7 +145,7 @@ class RenderScene : public ::testing::TestWithParam<int> {
 };
 
 TEST_P(RenderScene, BoxShadowsTheGroundLampGlowsAndLabelIsDrawn) {
-  Image img = drawToPng("shadows-on");
+  PixelImage img = drawToPng("shadows-on");
   ASSERT_EQ(img.width, 640);
   ASSERT_EQ(img.height, 360);
 
@@ -177,7 +177,7 @@ TEST_P(RenderScene, BoxShadowsTheGroundLampGlowsAndLabelIsDrawn) {
 
 TEST_P(RenderScene, WithShadowsOffTheSameGroundIsLit) {
   light_->setShadows(LightShadows::None);
-  Image img = drawToPng("shadows-off");
+  PixelImage img = drawToPng("shadows-off");
   Rgb whereShadowWas = sample(img, onScreen(kInShadow));
   Rgb lit = sample(img, onScreen(kLitGround));
   EXPECT_NEAR(whereShadowWas.brightness(), lit.brightness(), 0.1f * lit.brightness());
@@ -186,7 +186,7 @@ TEST_P(RenderScene, WithShadowsOffTheSameGroundIsLit) {
 TEST_P(RenderScene, SwitchingTheLampOffLeavesItsBlackBaseColour) {
   for (const MaterialPtr& m : game_.find("lamp")->getComponent<MeshRenderer>()->materials())
     m->disableKeyword("_EMISSION");
-  Image img = drawToPng("lamp-off");
+  PixelImage img = drawToPng("lamp-off");
   EXPECT_LT(sample(img, onScreen(kLampAt)).brightness(), 60);
 }
 
