@@ -27,9 +27,11 @@ test: build
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
 
-# Debug build with address and undefined-behaviour sanitizers.
+# Debug build with address and undefined-behaviour sanitizers. Leak checks are
+# off: Mesa's software GL driver leaves allocations behind that LeakSanitizer
+# cannot attribute, which would fail every test that draws.
 asan:
-	@$(MAKE) test BUILD=build-asan TYPE=Debug CMAKE_ARGS=-DRL_SANITIZE=ON
+	@ASAN_OPTIONS=detect_leaks=0 $(MAKE) test BUILD=build-asan TYPE=Debug CMAKE_ARGS=-DRL_SANITIZE=ON
 
 clean:
 	rm -rf $(BUILD) build-asan
