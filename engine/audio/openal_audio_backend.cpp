@@ -3,6 +3,8 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -30,12 +32,27 @@ void applyParams(unsigned source, const VoiceParams& p) {
   alSourcef(source, AL_MAX_DISTANCE, std::max(p.maxDistance, p.minDistance));
 }
 
+extern "C" void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// OpenAL reaches the sound card through alsa-lib, which prints its own lines
+// to the terminal when there is none. The library is loaded here first (the
+// same copy OpenAL then loads) to give it a quiet error handler.
+void quietAlsa() {
+  void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+  if (!alsa) return;  // no alsa-lib: nothing to quiet
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  if (auto setHandler = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler")))
+    setHandler(&ignoreAlsaError);
+}
+
 }  // namespace
 
 std::unique_ptr<OpenAlAudioBackend> OpenAlAudioBackend::open(std::string& error) {
   // A machine without sound is normal (servers, CI): the one line the caller
-  // logs says so, without OpenAL's own error lines. A setting of the player's wins.
+  // logs says so, without OpenAL's or alsa-lib's own error lines. A log level
+  // the player set for OpenAL wins.
   setenv("ALSOFT_LOGLEVEL", "0", /*overwrite=*/0);
+  quietAlsa();
   ALCdevice* device = alcOpenDevice(nullptr);
   if (!device) {
     error = "no audio output device could be opened";
