@@ -144,6 +144,16 @@ class Game {
       visit(*static_cast<T*>(c));
     }
   }
+  /// The first component findAll<T>() would return that satisfies `pred`, or nullptr.
+  template <class T, class P>
+  T* findFirst(P&& pred, bool includeInactive = false) {
+    static_assert(std::is_base_of_v<Component, T>, "lookups by type find components");
+    for (Component* c : lookups_.ofType<T>(objects_)) {
+      if (c->destroyRequested() || (!includeInactive && !c->gameObject().activeInHierarchy())) continue;
+      if (T* t = static_cast<T*>(c); pred(*t)) return t;
+    }
+    return nullptr;
+  }
   /// Root objects in order.
   const std::vector<GameObject*>& rootObjects() const { return roots_; }
 
