@@ -5,6 +5,7 @@
 // main thread and never calls back on its own.
 #include <cstdint>
 #include <span>
+#include <string>
 
 namespace rl {
 
@@ -57,6 +58,11 @@ class Transport {
   virtual void close() = 0;
 
   virtual TransportStats stats() const = 0;
+
+  /// Where a connection comes from, for log lines ("127.0.0.1:50123"); never empty.
+  virtual std::string describeConnection(ConnectionId connection) const {
+    return "connection " + std::to_string(connection);
+  }
 };
 
 }  // namespace rl
