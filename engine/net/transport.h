@@ -32,6 +32,11 @@ struct TransportStats {
   uint64_t bytesReceived = 0;
   uint64_t packetsSent = 0;
   uint64_t packetsReceived = 0;
+  /// What the medium itself carried: datagrams of the transport's own making
+  /// (acknowledgements, pings, fragments) included. The same as the packets on a
+  /// medium that sends each packet as one datagram.
+  uint64_t datagramsSent = 0;
+  uint64_t datagramsReceived = 0;
 };
 
 class Transport {

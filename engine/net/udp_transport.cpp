@@ -157,8 +157,12 @@ void UdpTransport::collectTotals() const {
   // ENet keeps 32-bit totals that the user is meant to reset before they wrap.
   stats_.bytesSent += host_->totalSentData;
   stats_.bytesReceived += host_->totalReceivedData;
+  stats_.datagramsSent += host_->totalSentPackets;
+  stats_.datagramsReceived += host_->totalReceivedPackets;
   host_->totalSentData = 0;
   host_->totalReceivedData = 0;
+  host_->totalSentPackets = 0;
+  host_->totalReceivedPackets = 0;
 }
 
 void UdpTransport::addPeer(ConnectionId id, ENetPeer* peer) {
