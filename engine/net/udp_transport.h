@@ -64,11 +64,13 @@ class UdpTransport : public Transport {
   void disconnect(ConnectionId connection) override;
   void close() override;
   TransportStats stats() const override;
+  std::string describeConnection(ConnectionId connection) const override;
 
  private:
   bool createHost(bool asServer);
   void setLimits(_ENetPeer* peer) const;
   void releaseCurrentPacket();
+  void addPeer(ConnectionId id, _ENetPeer* peer);
   void collectTotals() const;
 
   UdpSettings settings_;
@@ -76,6 +78,9 @@ class UdpTransport : public Transport {
   _ENetHost* host_ = nullptr;
   bool listening_ = false;
   std::unordered_map<ConnectionId, _ENetPeer*> peers_;
+  /// "ip:port" of every connection, kept until the poll after its Disconnected event.
+  std::unordered_map<ConnectionId, std::string> addresses_;
+  ConnectionId departed_ = 0;
   ConnectionId nextConnection_ = 1;
   _ENetPacket* current_ = nullptr;
   mutable TransportStats stats_;
