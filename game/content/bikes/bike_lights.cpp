@@ -17,7 +17,7 @@ using nlohmann::json;
 constexpr Color kHousing{0.12f, 0.12f, 0.13f};
 constexpr Color kAmberUnlit{0.62f, 0.4f, 0.1f};
 constexpr Color kRedUnlit{0.42f, 0.05f, 0.05f};
-constexpr Vec3 kSignalLamp{0.06f, 0.045f, 0.05f};
+constexpr Vec3 kSignalLamp{0.07f, 0.055f, 0.06f};
 
 Transform& nodeNamed(GameObject& bike, const std::string& name) {
   if (name == "body") return bike.transform();

@@ -26,9 +26,9 @@ constexpr Color kLampUnlit{0.38f, 0.04f, 0.04f};
 
 MeshRenderer& buildSirenLamps(Game& game, GameObject& bike, const json& block) {
   const float spread = valueOr(block, "spread", 0.12f);
-  const Vec3 lamp{0.1f, 0.08f, 0.1f};
+  const Vec3 lamp{0.12f, 0.1f, 0.12f};
   GameObject& bar = buildLampAssembly(game, "sirene", bike.transform(), vec3From(block.at("position")),
-                                      {spread * 2 + 0.12f, 0.04f, 0.08f}, kBar,
+                                      {spread * 2 + 0.12f, 0.04f, 0.06f}, kBar,
                                       {{{-spread, 0.05f, 0}, lamp, kLampUnlit}, {{spread, 0.05f, 0}, lamp, kLampUnlit}});
   return *bar.getComponent<MeshRenderer>();
 }
