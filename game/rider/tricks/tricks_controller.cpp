@@ -20,9 +20,7 @@ void TricksController::OnChange(int32_t, int32_t curr) {
   // The shown index is this copy's own record, so a bad value received
   // earlier can never name the trick to hide.
   if (curr != -1 && !valid(curr)) {
-    badIndexLog_.warn(game().log(), game().time().realTime(),
-                      fmt::format("TricksController: \"{}\" has no trick {} (it has {}); no trick shown",
-                                  gameObject().name(), curr, tricks.size()));
+    warnBadIndex(curr);
     curr = -1;
   }
   if (Trick* shown = shownTrick()) shown->gameObject().setActive(false);
@@ -32,6 +30,13 @@ void TricksController::OnChange(int32_t, int32_t curr) {
   trick.gameObject().setActive(true);
   trick.StartAnimation();
   trick.StopAnimation();
+}
+
+void TricksController::warnBadIndex(int32_t index) {
+  const std::optional<uint64_t> heldBack = badIndexLog_.admit(game().time().realTime());
+  if (!heldBack) return;
+  game().log().warn("TricksController: \"{}\" has no trick {} (it has {}); no trick shown{}", gameObject().name(), index,
+                    tricks.size(), *heldBack ? fmt::format(" ({} more held back)", *heldBack) : std::string());
 }
 
 Trick* TricksController::shownTrick() const {

@@ -12,8 +12,8 @@
 //            value (a late joiner shows the chosen trick)
 #include <vector>
 
-#include "engine/core/rate_limited_log.h"
 #include "engine/core/ref.h"
+#include "engine/net/log_budget.h"
 #include "engine/net/network_behaviour.h"
 #include "engine/net/network_variable.h"
 
@@ -41,7 +41,9 @@ class TricksController : public NetworkBehaviour {
   bool valid(int32_t index) const;
 
   int32_t shown_ = -1;  // the index this copy shows: always -1 or valid
-  RateLimitedLog badIndexLog_;
+  void warnBadIndex(int32_t index);
+
+  LogBudget badIndexLog_;
 };
 
 /// Ends the trick mode of `bike` (the crash does it): writes -1 to Active of
