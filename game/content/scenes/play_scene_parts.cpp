@@ -5,6 +5,7 @@
 #include "game/content/ragdoll/ragdoll_content.h"
 #include "game/content/rider/rider_content.h"
 #include "game/content/screens/play_screen.h"
+#include "game/content/sounds/bike_sounds.h"
 #include "game/rider/crash/respawn_button.h"
 
 namespace rl {
@@ -14,6 +15,7 @@ void registerSubsystemContent(Game& game) {
   registerRiderContent(game);
   registerRagdollContent(game);
   registerCameraContent(game);
+  registerBikeSoundContent(game);
   registerBikeTemplates(game);
 }
 
