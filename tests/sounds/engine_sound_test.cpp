@@ -62,7 +62,7 @@ std::string playing(const AudioSystem& e) {
 }
 
 struct EngineSoundSession : testing::Test {
-  Session session{Medium::InMemory, 27100};
+  Session session{Medium::InMemory};
   Peer& host = session.host();
   Peer& rider = session.add("rider");
   MobileButtonHandler& throttle = handButton(*rider.game, "Acelerar");
