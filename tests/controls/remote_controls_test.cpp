@@ -31,8 +31,10 @@ long startLines(Peer& peer) {
   return std::count(lines.begin(), lines.end(), " nadaaaa");
 }
 
-TEST(RemoteControls, OnlyTheOwnersCopyOfABikeKeepsItsControls) {
-  test::Session s(test::Medium::InMemory, 0);
+class RemoteControls : public test::SessionTest {};
+
+TEST_P(RemoteControls, OnlyTheOwnersCopyOfABikeKeepsItsControls) {
+  test::Session s = session();
   Peer& host = s.host();
   addRidingContent(host);
   Peer& client = s.client("client");
@@ -51,6 +53,9 @@ TEST(RemoteControls, OnlyTheOwnersCopyOfABikeKeepsItsControls) {
   EXPECT_EQ(startLines(host), 1);
   EXPECT_EQ(startLines(client), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Controls, RemoteControls, ::testing::Values(test::Medium::InMemory, test::Medium::Udp),
+                         test::mediumName);
 
 }  // namespace
 }  // namespace rl
