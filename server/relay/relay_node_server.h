@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "server/relay/relay_node.h"
 
@@ -35,18 +36,22 @@ class RelayNodeServer {
 
   bool isLive(const RelayAllocationId& allocation) const;
   RelayNodeStats stats() const;
-  /// Called on the node's thread when an allocation ends.
+  /// Called on the node's thread, outside its lock, when an allocation ends.
   void setOnAllocationClosed(std::function<void(const RelayAllocationId&)> callback);
   /// Replaces the Unix clock tokens expire against (tests).
   void setUnixClock(std::function<uint64_t()> clock);
 
  private:
   void run();
+  void handleWaiting(std::span<uint8_t> buffer, double& lastExpire);
+  void reportClosed();
 
   RelayNodeServerSettings settings_;
   RelayUdpSocket socket_;
   mutable std::mutex mutex_;
   RelayNode node_;
+  std::vector<RelayAllocationId> closed_;  // ended since the last report
+  std::function<void(const RelayAllocationId&)> onClosed_;
   std::thread thread_;
   std::atomic<bool> running_{false};
 };
