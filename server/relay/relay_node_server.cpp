@@ -44,12 +44,11 @@ void RelayNodeServer::run() {
   double lastExpire = settings_.clock();
   while (running_) {
     socket_.wait(kWaitMs);
-    handleWaiting(buffer, lastExpire);
-    reportClosed();
+    report(handleWaiting(buffer, lastExpire));
   }
 }
 
-void RelayNodeServer::handleWaiting(std::span<uint8_t> buffer, double& lastExpire) {
+bool RelayNodeServer::handleWaiting(std::span<uint8_t> buffer, double& lastExpire) {
   std::lock_guard lock(mutex_);
   const double now = settings_.clock();
   UdpAddress from;
@@ -58,23 +57,33 @@ void RelayNodeServer::handleWaiting(std::span<uint8_t> buffer, double& lastExpir
     // the limit, so the node still sees it as too long and drops it.
     node_.handle(from, buffer.first(std::min(*size, buffer.size())), now);
   }
-  if (now - lastExpire >= kExpirePeriodSeconds) {
-    node_.expire(now);
-    lastExpire = now;
-  }
+  if (now - lastExpire < kExpirePeriodSeconds) return false;
+  node_.expire(now);
+  lastExpire = now;
+  return true;
 }
 
-void RelayNodeServer::reportClosed() {
-  // Outside the node's lock: the callback may ask the node (isLive) from its side.
+void RelayNodeServer::report(bool withStats) {
+  // Outside the node's lock: the callbacks may ask the node (isLive) from their side.
   std::vector<RelayAllocationId> closed;
-  std::function<void(const RelayAllocationId&)> callback;
+  std::function<void(const RelayAllocationId&)> onClosed;
+  std::function<void(const RelayNodeStats&)> onStats;
+  RelayNodeStats stats;
   {
     std::lock_guard lock(mutex_);
     closed.swap(closed_);
-    callback = onClosed_;
+    onClosed = onClosed_;
+    if (withStats) onStats = onStats_;
+    if (onStats) stats = node_.stats();
   }
-  if (callback)
-    for (const RelayAllocationId& id : closed) callback(id);
+  if (onClosed)
+    for (const RelayAllocationId& id : closed) onClosed(id);
+  if (onStats) onStats(stats);
+}
+
+void RelayNodeServer::setStatsListener(std::function<void(const RelayNodeStats&)> listener) {
+  std::lock_guard lock(mutex_);
+  onStats_ = std::move(listener);
 }
 
 bool RelayNodeServer::isLive(const RelayAllocationId& allocation) const {
