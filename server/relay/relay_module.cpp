@@ -32,7 +32,7 @@ void RelayModule::addOptions(CLI::App& c) {
   c.add_option("--relay-listen", s.listenAddress, "Address the relay's UDP socket binds (0.0.0.0: every interface)")
       ->capture_default_str()
       ->envname("RL_RELAY_LISTEN");
-  c.add_option("--relay-port", s.port, "UDP port of the relay (0: any free port)")
+  c.add_option("--relay-port", s.port, "UDP port of the relay (0: any free port; peers learn it from their endpoint data)")
       ->capture_default_str()
       ->envname("RL_RELAY_PORT");
   c.add_option("--relay-public-address", s.publicAddress,

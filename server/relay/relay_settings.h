@@ -9,9 +9,11 @@
 namespace rl::relay {
 
 struct RelaySettings {
-  /// Where the node's UDP socket binds, and its port (0: any free one).
+  /// Where the node's UDP socket binds, and its port. Peers learn the port from
+  /// their endpoint data, so any free one does (the default) unless a firewall
+  /// must let a known one through.
   std::string listenAddress = "127.0.0.1";
-  uint16_t port = 7781;
+  uint16_t port = 0;
   /// The address peers are told to send to; empty: the listen address, or
   /// 127.0.0.1 when listening on every interface.
   std::string publicAddress;
