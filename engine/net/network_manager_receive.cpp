@@ -16,8 +16,9 @@ namespace rl {
 
 /// What every packet brings whichever side takes it: its number, which stamps
 /// the values it carries, the ack of this end's state packets, and state
-/// entries. A state packet is acknowledged once taken, unless it addressed an
-/// object not spawned here yet: then the values it carried stay owed.
+/// entries. A packet that carried state is acknowledged once taken, unless it
+/// addressed an object not spawned here yet: then the values it carried stay
+/// owed. A packet of nothing but an ack needs none.
 class NetworkManager::PacketReceiver : public MessageHandler {
  public:
   PacketReceiver(NetworkManager& m, Peer& from, Delivery delivery)
@@ -31,6 +32,7 @@ class NetworkManager::PacketReceiver : public MessageHandler {
   }
 
   void onState(const StateMessage& msg) override {
+    carriedState_ = true;
     NetworkObject* object = addressedObject(msg.objectId);
     if (!object) return;
     ByteReader r(msg.entries);
@@ -47,7 +49,7 @@ class NetworkManager::PacketReceiver : public MessageHandler {
   /// After the whole packet: acknowledges it when it was a state packet taken whole.
   void finish() {
     if (m_.isRunning() && m_.session_ == session_ && delivery_ == Delivery::Unreliable && stamp_ &&
-        !addressedUnknownObject_)
+        carriedState_ && !addressedUnknownObject_)
       from_.numbers.taken(sequence_, *stamp_);
   }
 
@@ -72,6 +74,7 @@ class NetworkManager::PacketReceiver : public MessageHandler {
     tookValue(v);
   }
   void takePose(NetworkObject& object, NetworkTransform& t, uint32_t tick, const TransformState& pose) {
+    carriedState_ = true;
     if (!isPlausible(pose)) return drop(DropReason::ImplausibleValue);  // neither taken nor passed on
     if (t.newestTick() != 0 && tick <= t.newestTick()) return;     // overtaken by a newer pose
     t.receive(tick, pose);
@@ -121,6 +124,7 @@ class NetworkManager::PacketReceiver : public MessageHandler {
   uint64_t session_;
   std::optional<int64_t> stamp_;
   uint16_t sequence_ = 0;
+  bool carriedState_ = false;
   bool addressedUnknownObject_ = false;
 };
 

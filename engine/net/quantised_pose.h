@@ -3,7 +3,7 @@
 // axis a signed 24-bit integer (so within ±8388 m of the origin, a cell larger
 // than any scene of the game), and the rotation as its three smallest
 // components, 10 bits each, with 2 bits naming the largest one, which the
-// receiver rebuilds from unit length. Errors: ±0.5 mm per axis, under 0.1° of
+// receiver rebuilds from unit length. Errors: ±0.5 mm per axis, under 0.2° of
 // rotation. A pose outside the cell travels at full precision instead (a
 // Transform message).
 //

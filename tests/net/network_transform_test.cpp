@@ -74,7 +74,7 @@ TEST_F(NetTransformPlayback, WithoutInterpolationEachPoseShowsAtOnce) {
 class TransformReplication : public SessionTest {};
 
 TEST_P(TransformReplication, RemoteCopiesFollowTheOwnerSmoothly) {
-  Session s = session(27531);
+  Session s = session(27536);
   Peer& host = s.host();
   Peer& a = s.client("a");
   Peer& b = s.client("b");
