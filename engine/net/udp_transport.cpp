@@ -49,7 +49,14 @@ bool UdpTransport::createHost(bool asServer) {
   host_->maximumPacketSize = settings_.maxPacketSize;
   host_->maximumWaitingData = settings_.maxWaitingData;
   host_->duplicatePeers = settings_.maxPeersPerAddress;
+  if (settings_.mtu) host_->mtu = settings_.mtu;
   return true;
+}
+
+uint16_t UdpTransport::localPort() const {
+  if (!host_) return 0;
+  ENetAddress bound{};
+  return enet_socket_get_address(host_->socket, &bound) == 0 ? bound.port : 0;
 }
 
 void UdpTransport::setLimits(ENetPeer* peer) const {

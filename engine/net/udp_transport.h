@@ -39,6 +39,8 @@ struct UdpSettings {
   uint32_t timeoutLimit = 32;
   uint32_t timeoutMinimumMs = 3000;
   uint32_t timeoutMaximumMs = 8000;
+  /// Largest datagram ENet sends (it fragments above); 0 keeps ENet's own (1400).
+  uint32_t mtu = 0;
 };
 
 class UdpTransport : public Transport {
@@ -51,6 +53,8 @@ class UdpTransport : public Transport {
   /// The address and port to use at the next listen() or connect().
   void setConnectionData(std::string address, uint16_t port, std::string listenAddress = {});
   const UdpSettings& settings() const { return settings_; }
+  /// The port this end's socket is bound to (the chosen one when port was 0); 0 when idle.
+  uint16_t localPort() const;
 
   bool listen() override;
   bool connect() override;

@@ -1,5 +1,6 @@
 // rodalivre-services: the sign-in, lobby and relay services, one per
-// sub-command or all three in one process (`all`). Stops gracefully on
+// sub-command or all three in one process (`all`). Prints
+// "rodalivre-services listening on port N" on standard output once it serves. Stops gracefully on
 // SIGTERM or SIGINT: no new connections, requests in flight answered, stores
 // flushed.
 #include <csignal>
@@ -31,7 +32,9 @@ int run(rl::server::HostSettings settings, const std::vector<std::shared_ptr<Ser
   rl::server::ServiceHost host(std::move(settings));
   for (const auto& module : modules) host.add(module);
   try {
-    host.start();
+    const uint16_t port = host.start();
+    // The one line on standard output: scripts and tests that asked for port 0 read the port here.
+    std::cout << "rodalivre-services listening on port " << port << std::endl;
   } catch (const std::exception& e) {
     host.log()->error("msg=\"cannot start\" reason=\"{}\"", e.what());
     return 1;

@@ -1,6 +1,7 @@
 #include "server/http/metrics.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <sstream>
 #include <stdexcept>
@@ -56,10 +57,9 @@ std::string withLabel(const std::string& rendered, const std::string& name, cons
 
 std::string number(double v) {
   if (std::isinf(v)) return v > 0 ? "+Inf" : "-Inf";
-  std::ostringstream s;
-  s.precision(17);
-  s << v;
-  return s.str();
+  char text[32];
+  const auto end = std::to_chars(text, text + sizeof text, v).ptr;  // shortest form that reads back the same
+  return std::string(text, end);
 }
 
 }  // namespace

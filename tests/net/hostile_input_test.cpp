@@ -62,7 +62,7 @@ ClientId welcomedId(const RawPeer& raw) {
 class HostileInput : public SessionTest {};
 
 TEST_P(HostileInput, CraftedMessagesForAnotherPlayersObjectAreRefused) {
-  Session s = session(27521);
+  Session s = session();
   Peer& host = s.host();
   Peer& a = s.client("a");
   Peer& b = s.client("b");
@@ -87,7 +87,7 @@ TEST_P(HostileInput, CraftedMessagesForAnotherPlayersObjectAreRefused) {
 }
 
 TEST_P(HostileInput, MalformedMessagesAreDroppedAndCounted) {
-  Session s = session(27522);
+  Session s = session();
   Peer& host = s.host();
   Peer& a = s.client("a");
   RawPeer raw = s.rawClient();
@@ -150,7 +150,7 @@ TEST_P(HostileInput, MalformedMessagesAreDroppedAndCounted) {
 }
 
 TEST_P(HostileInput, APeerThatKeepsSendingGarbageIsDisconnected) {
-  Session s = session(27523);
+  Session s = session();
   Peer& host = s.host();
   RawPeer raw = s.rawClient();
   ASSERT_TRUE(s.runUntil([&] {
@@ -168,7 +168,7 @@ TEST_P(HostileInput, APeerThatKeepsSendingGarbageIsDisconnected) {
 }
 
 TEST_P(HostileInput, AClientLeavesAServerOfAnotherProtocol) {
-  Session s = session(27524);
+  Session s = session();
   RawPeer raw = s.rawServer();
   Peer& a = s.add("a");
   ASSERT_TRUE(a.net->startClient());
@@ -186,7 +186,7 @@ TEST_P(HostileInput, AClientLeavesAServerOfAnotherProtocol) {
 }
 
 TEST_P(HostileInput, SpawnsAClientCannotBuildLeaveNothingBehind) {
-  Session s = session(27525);
+  Session s = session();
   RawPeer raw = s.rawServer();
   Peer& a = s.add("a");
   ASSERT_TRUE(a.net->startClient());
@@ -237,7 +237,7 @@ size_t linesContaining(const Peer& p, std::string_view text) {
 }
 
 TEST_P(HostileInput, NonFiniteAndHugeValuesAreDroppedAtTheHostAndNeverApplied) {
-  Session s = session(27526);
+  Session s = session();
   Peer& host = s.host();
   Peer& a = s.client("a");
   RawPeer raw = s.rawClient();
@@ -296,7 +296,7 @@ TEST_P(HostileInput, NonFiniteAndHugeValuesAreDroppedAtTheHostAndNeverApplied) {
 }
 
 TEST_P(HostileInput, AClientNeverTakesNonFiniteStateFromItsServer) {
-  Session s = session(27528);
+  Session s = session();
   RawPeer raw = s.rawServer();
   Peer& a = s.add("a");
   ASSERT_TRUE(a.net->startClient());
@@ -335,7 +335,7 @@ TEST_P(HostileInput, AClientNeverTakesNonFiniteStateFromItsServer) {
 }
 
 TEST_P(HostileInput, StateThatOvertakesTheWelcomeIsNotHeldAgainstTheServer) {
-  Session s = session(27529);
+  Session s = session();
   RawPeer raw = s.rawServer();
   Peer& a = s.add("a");
   ASSERT_TRUE(a.net->startClient());
@@ -364,7 +364,7 @@ TEST_P(HostileInput, StateThatOvertakesTheWelcomeIsNotHeldAgainstTheServer) {
 }
 
 TEST_P(HostileInput, GarbageFloodsEndTheConnectionAndWriteABoundedLog) {
-  Session s = session(27530);
+  Session s = session();
   Peer& host = s.host();
   std::vector<uint8_t> flood;
   for (int i = 0; i < 1000; ++i) flood.insert(flood.end(), {200, 0, 0});
@@ -390,7 +390,7 @@ TEST_P(HostileInput, GarbageFloodsEndTheConnectionAndWriteABoundedLog) {
 }
 
 TEST_P(HostileInput, EveryConnectAndDisconnectIsLoggedOnceWithItsReason) {
-  Session s = session(27531);
+  Session s = session();
   Peer& host = s.host();
   Peer& a = s.client("a");
   Peer& b = s.client("b");

@@ -64,7 +64,7 @@ struct Heard {
 class LatestState : public SessionTest {};
 
 TEST_P(LatestState, EveryPeerEndsAtTheOwnersValueAndNoneHearsAValueGoBack) {
-  Session s = session(27541);
+  Session s = session();
   if (GetParam() == Medium::InMemory)
     s.hub.setConditions({.delaySeconds = 0.03, .jitterSeconds = 0.05, .unreliableLoss = 0.3});
   Peer& host = s.host();
@@ -107,7 +107,7 @@ TEST_P(LatestState, EveryPeerEndsAtTheOwnersValueAndNoneHearsAValueGoBack) {
 }
 
 TEST_P(LatestState, NothingIsSentAgainOnceEveryPeerHasIt) {
-  Session s = session(27542);
+  Session s = session();
   if (GetParam() == Medium::InMemory) s.hub.setConditions({.delaySeconds = 0.02, .unreliableLoss = 0.3});
   Peer& host = s.host();
   Peer& a = s.client("a");
@@ -133,7 +133,7 @@ TEST_P(LatestState, NothingIsSentAgainOnceEveryPeerHasIt) {
 }
 
 TEST_P(LatestState, AServerCallArrivesAfterTheStreamingValuesWrittenBeforeIt) {
-  Session s = session(27543);
+  Session s = session();
   if (GetParam() == Medium::InMemory) s.hub.setConditions({.jitterSeconds = 0.05, .unreliableLoss = 0.5});
   Peer& host = s.host();
   Peer& a = s.client("a");
@@ -149,7 +149,7 @@ TEST_P(LatestState, AServerCallArrivesAfterTheStreamingValuesWrittenBeforeIt) {
 }
 
 TEST_P(LatestState, APoseOutsideTheQuantisedCellTravelsAtFullPrecision) {
-  Session s = session(27544);
+  Session s = session();
   Peer& host = s.host();
   Peer& a = s.client("a");
   Peer& b = s.client("b");
@@ -177,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(Net, LatestState, testing::Values(Medium::InMemory, Med
 struct OutOfOrderServer : testing::Test {
   static constexpr uint16_t kLean = 2;  // Probe's lean is the probe template's variable slot 2
 
-  Session s{Medium::InMemory, 27545};
+  Session s{Medium::InMemory};
   RawPeer raw = s.rawServer();
   Peer& a = s.add("a");
 
