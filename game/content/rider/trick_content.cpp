@@ -9,6 +9,7 @@
 #include "engine/anim/two_bone_ik_constraint.h"
 #include "engine/core/game.h"
 #include "engine/ui/button.h"
+#include "engine/ui/image.h"
 #include "engine/ui/ui_builder.h"
 #include "game/content/bikes/bike_fittings.h"
 #include "game/content/content_path.h"
@@ -164,8 +165,12 @@ void addChoiceButton(Game& game, Transform& screen, const std::string& label, in
   constexpr float kTop = -112, kStep = 48;
   auto& button = createWidget<Button>(game, "Manobra " + std::to_string(value), screen, {1, 1},
                                       {-24, kTop - kStep * static_cast<float>(row)}, kSize);
+  Image& face = button.gameObject().addComponent<Image>();
+  face.rounding = 8;
+  face.color = ChangeTrick::kOtherFace;
   addLabel(button, label, 24);
   auto& choice = button.gameObject().addComponent<ChangeTrick>();
+  choice.face = face;
   choice.value = value;
   choice.key = key;
   Ref<ChangeTrick> target = choice;
