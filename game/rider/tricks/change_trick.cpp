@@ -9,7 +9,11 @@ namespace rl {
 
 TricksController* ChangeTrick::localTricks() {
   MotoController* bike = MotoController::Owner(game());
-  return bike ? bike->gameObject().getComponentInChildren<TricksController>(true) : nullptr;
+  if (bike != bike_.get()) {
+    bike_ = bike;
+    tricks_ = bike ? bike->gameObject().getComponentInChildren<TricksController>(true) : nullptr;
+  }
+  return tricks_.get();
 }
 
 void ChangeTrick::SelectTrick(int32_t choice) {

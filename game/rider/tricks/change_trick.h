@@ -17,6 +17,7 @@
 namespace rl {
 
 class Image;
+class MotoController;
 class TricksController;
 
 class ChangeTrick : public Behaviour {
@@ -35,7 +36,11 @@ class ChangeTrick : public Behaviour {
   void update() override;
 
  private:
+  /// The local bike's controller, looked up again only when the local bike changes.
   TricksController* localTricks();
+
+  Ref<MotoController> bike_;
+  Ref<TricksController> tricks_;
 };
 
 }  // namespace rl
