@@ -17,6 +17,7 @@
 #include "game/content/bikes/bike_templates.h"
 #include "game/content/scenes/scene_indices.h"
 #include "game/menus/game_prefs.h"
+#include "game/session/online_services.h"
 #include "server/app/service_host.h"
 
 namespace {
@@ -102,6 +103,8 @@ int main(int argc, char** argv) {
   if (headless && !options.scriptedRide()) options.bots = 1;
 
   auto game = rl::makeGame(options, headless);
+  // Destroyed before the game: its calls complete on the game's main thread.
+  rl::OnlineServices online(*game);
   if (headless) return rl::playHeadless(*game, options, std::cout);
   return runWithWindow(*game, options);
 }

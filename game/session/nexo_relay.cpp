@@ -5,6 +5,7 @@
 #include "engine/net/udp_transport.h"
 #include "game/menus/game_prefs.h"
 #include "game/menus/preference_keys.h"
+#include "game/session/online_services.h"
 
 namespace rl {
 
@@ -27,24 +28,18 @@ void NexoRelay::start() {
   }
 }
 
-void NexoRelay::CreateRelay(bool /*createLobby*/, bool /*willAppearloadingScreen*/) {
-  failStart(kHostStartFailedText, kServicesUnavailable);
-}
-
-void NexoRelay::JoinRelay(const std::string& lobbyId) {
-  game().log().info("joining lobby: {}", lobbyId);
-  failStart(kJoinFailedText, kServicesUnavailable);
-}
-
 void NexoRelay::failStart(std::string_view explanation, std::string_view failure) {
   game().log().error(failure);
   write(prefsOf(game()), kError, std::string(explanation) + std::string(failure));
   game().scenes().load(kMenuSceneIndex);
 }
 
-void NexoRelay::onDestroy() {
-  forgetStopHandlers();
-  if (NetworkManager* net = NetworkManager::instance(game())) net->shutdown();
+void NexoRelay::showLoadingScreen(bool shown) {
+  if (GameObject* overlay = loadingScreen.get()) overlay->setActive(shown);
+}
+
+void hideTaggedLoadingScreen(Game& game) {
+  if (GameObject* overlay = game.findWithTag(kLoadingScreenTag)) overlay->setActive(false);
 }
 
 NetworkManager* NexoRelay::sessionManager() {
@@ -80,6 +75,9 @@ void NexoRelay::forgetStopHandlers() {
   if (NetworkManager* net = handlersOn_.get()) {
     net->onServerStopped.disconnect(serverStopped_);
     net->onClientStopped.disconnect(clientStopped_);
+    net->onClientConnected.disconnect(clientConnected_);
+    net->onClientDisconnected.disconnect(clientDisconnected_);
+    net->onClientStarted.disconnect(clientStarted_);
   }
   handlersOn_.reset();
 }

@@ -1,15 +1,34 @@
 #pragma once
 // The session component of the play scene. On its first frame it reads the
-// session mode the menu stored and starts the networking layer accordingly.
+// session mode the menu stored and starts the networking layer accordingly:
 //
-// Solo play (mode 2) hosts a local session on the loopback address: the
-// transport of the object tagged "MultiplayerObj" is pointed at 127.0.0.1,
-// port 27015, the manager starts as host, and the end of the session, server
-// or client side, returns to the menu scene. Relay sessions (modes 0 and 1)
-// need the online services, which this build does not reach yet: those
-// starts fail the way an unreachable service fails them, with the failure
-// text stored under "error" and the menu loaded. Any other mode starts nothing.
+// - mode 0, relay host (CreateRelay): a relay allocation for "LobbyMaxPlayers"
+//   connections, a lobby named "LobbyName" that lists the allocation's join
+//   code (member data "START_KEY") and the game's version (public "VERSION"),
+//   then the host start over the relay transport ("dtls"). While the session
+//   runs, LobbyHeartBeat and Checker keep it healthy (nexo_relay_upkeep.cpp).
+// - mode 1, relay client (JoinRelay): joins the lobby stored under "ID", then
+//   its relay allocation by the lobby's join code, and starts as a client;
+//   the end of the session sends the player back to the menu.
+// - mode 2, solo play (CreateServerLocal): a local host on 127.0.0.1:27015.
+// Any other mode starts nothing.
+//
+// A start that fails logs the failure, stores its explanation under "error"
+// and loads the menu; for the relay host that covers the sign-in and the
+// lobby creation as well as the relay calls. The starts run as routines of
+// this component: a start still waiting on a service when the component goes
+// away (the play scene left) is abandoned, and its answer touches nothing.
+//
+// Background: the application is in the background while its window is
+// minimised (the platform layer's pause notification). A window that only
+// loses keyboard focus to another window stays in the foreground, so
+// switching to a chat program does not end a hosted session.
+//
+// Leaving (DestroyThis, the play scene unloaded, Checker, a failed heartbeat)
+// deletes the host's lobby or removes a client from its lobby, destroys the
+// networking manager's object and returns to the menu.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,10 +36,13 @@
 #include "engine/core/ref.h"
 #include "engine/net/network_behaviour.h"
 #include "engine/net/signal.h"
+#include "engine/services/lobby_types.h"
+#include "engine/services/relay_client.h"
 
 namespace rl {
 
 class NetworkManager;
+class OnlineServices;
 
 /// Tag of the object that carries the NetworkManager and its transport.
 inline constexpr const char* kMultiplayerObjTag = "MultiplayerObj";
@@ -36,6 +58,17 @@ struct SoloPort {
 };
 /// The scene every end of a session returns to.
 inline constexpr int kMenuSceneIndex = 1;
+/// The play scene, where the session lives.
+inline constexpr int kPlaySceneIndex = 2;
+
+/// Lobby data keys a relay host publishes.
+inline constexpr const char* kStartKey = "START_KEY";
+inline constexpr const char* kVersionKey = "VERSION";
+/// Pause between two heartbeat cycles of a relay host, real time.
+inline constexpr float kHeartbeatSeconds = 13.f;
+/// Game time before the background check starts, and its grace period.
+inline constexpr float kCheckerFirstWaitSeconds = 10.f;
+inline constexpr float kBackgroundGraceSeconds = 10.f;
 
 /// Stored under "error" when a relay host cannot start, followed by the failure's message.
 inline constexpr const char* kHostStartFailedText =
@@ -46,8 +79,15 @@ inline constexpr const char* kJoinFailedText =
 /// Stored under "error" when solo play cannot host (another program holds the port).
 inline constexpr const char* kSoloStartFailedText =
     "Não foi possível iniciar o jogo solo: a porta 27015 já está em uso por outro programa. \nError message: ";
-/// The failure's message while this build has no online services.
-inline constexpr const char* kServicesUnavailable = "the online services are not available in this build";
+/// Stored under "error" when a relay host's heartbeat finds its allocation gone, followed by the failure's message.
+inline constexpr const char* kHeartbeatFailedText =
+    "Não foi possivel continuar uma conexão com o servidor, cheque se a sua conexão a internet é estavel. Se o "
+    "problema persistir reinicie o jogo. \nMensagem de Erro: ";
+/// Stored under "error" on a client when its host went away.
+inline constexpr const char* kHostClosedText = "O Host fechou o servidor.";
+inline constexpr const char* kHostClosedUnexpectedlyText = "O Host fechou o servidor inesperadamente";
+/// The failure's message when nobody provides the online services to this game.
+inline constexpr const char* kServicesUnavailable = "the online services are not available";
 
 class NexoRelay : public NetworkBehaviour {
  public:
@@ -55,15 +95,18 @@ class NexoRelay : public NetworkBehaviour {
   Ref<GameObject> loadingScreen;
   /// Declared with the scene; nothing uses it.
   Ref<GameObject> controlsScreen;
+  /// The lobby this peer created (host) or joined (client).
+  services::LobbyRecord lobby;
+  /// The relay allocation this peer hosts; absent on clients and in solo play.
+  std::optional<services::RelayAllocation> lobbyAll;
   /// Session mode read on the first frame; -1 until then.
   int32_t mode = -1;
-  /// True while the application does not have focus.
+  /// True while the application is in the background (its window minimised).
   bool isInBackground = false;
 
   void start() override;
-  void onApplicationFocus(bool focused) override { isInBackground = !focused; }
-  /// Leaving the play scene ends the session; its stop is not a reason to
-  /// load the menu again, so the handlers go first.
+  void onApplicationPause(bool paused) override;
+  /// The shutdown: leaves the lobby and ends the networking session.
   void onDestroy() override;
 
   /// Synchronous local-host start of solo play.
@@ -72,17 +115,35 @@ class NexoRelay : public NetworkBehaviour {
   void CreateRelay(bool createLobby, bool willAppearloadingScreen);
   /// Relay-client start: joins the listed session `lobbyId`.
   void JoinRelay(const std::string& lobbyId);
+  /// Destroys this component, which ends the session (bound to the play screen's leave control).
+  void DestroyThis();
 
  private:
+  Routine relayHostStart(bool showLoadingScreen);
+  Routine relayClientStart(std::string lobbyId);
+  Routine LobbyHeartBeat(std::string lobbyID, float waitTimeSeconds);
+  Routine Checker();
+  /// The leave steps with the lobby call sent without waiting for its outcome.
+  void leaveAtOnce();
+
   NetworkManager* sessionManager();
+  void useRelayEndpoint(NetworkManager& net, const services::RelayAllocation& allocation);
   void returnToMenuWhenTheSessionStops(NetworkManager& net);
+  void watchTheHostGoAway(NetworkManager& net);
   void forgetStopHandlers();
+  void showLoadingScreen(bool shown);
   /// A failed start: the failure in the log, its explanation for the menu, and back to the menu.
   void failStart(std::string_view explanation, std::string_view failure);
 
   Ref<NetworkManager> handlersOn_;
   Signal<bool>::Id serverStopped_ = 0;
   Signal<bool>::Id clientStopped_ = 0;
+  Signal<ClientId>::Id clientConnected_ = 0;
+  Signal<ClientId>::Id clientDisconnected_ = 0;
+  Signal<>::Id clientStarted_ = 0;
 };
+
+/// Hides the active object tagged "LoadingScreen", if there is one.
+void hideTaggedLoadingScreen(Game& game);
 
 }  // namespace rl
