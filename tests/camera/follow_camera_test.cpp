@@ -160,11 +160,14 @@ TEST_F(FollowScene, AWallBetweenTargetAndCameraPullsTheCameraTwoMetresInFrontOfI
 namespace rl {
 namespace {
 
-// The pointer look alone on a camera resting level, facing +Z.
+// The pointer look alone on a camera resting level, facing +Z, the pointer
+// dragged with its button held (plain motion turns nothing).
 struct PointerLook : ::testing::Test {
   Game game{GameConfig{.logToFile = false, .name = "pointer-look"}};
   GameObject& cameraObject = game.create("camera");
   MotoPerfectMouseLook& look = cameraObject.addComponent<MotoPerfectMouseLook>();
+
+  PointerLook() { game.input().setMouseButton(0, true); }
 
   void moveFor(int frames, Vec2 pixelsPerFrame) {
     for (int i = 0; i < frames; ++i) {
@@ -198,6 +201,16 @@ TEST_F(PointerLook, PitchStopsAtHalfTheClampRange) {
   EXPECT_NEAR(wrapAngle180(euler().x), -30, 0.01f);
   moveFor(120, {0, -40});
   EXPECT_NEAR(wrapAngle180(euler().x), 30, 0.01f);
+}
+
+TEST_F(PointerLook, APointerMovedWithNoButtonHeldLeavesTheViewAlone) {
+  look.autoRotate = true;
+  game.input().setMouseButton(0, false);
+  game.frame(kFrame);
+  moveFor(30, {25, -10});  // reaching across the screen for a button
+  EXPECT_FALSE(look.movement);
+  EXPECT_NEAR(wrapAngle180(euler().y), 0, 1e-4f);
+  EXPECT_NEAR(wrapAngle180(euler().x), 0, 1e-4f);
 }
 
 TEST_F(PointerLook, WithoutAutoRotateTheLookTurnsTheViewFromItsFirstFrame) {
