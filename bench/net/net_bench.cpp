@@ -1,139 +1,203 @@
-// What replication costs on the wire and how far one host fans out, both over
-// real UDP on loopback (ENet's own headers, acknowledgements and pings included).
+// What replication costs on the wire: a session of real bikes (the bike
+// templates with their rider, every behaviour that publishes a value), each
+// ridden by an autopilot on its owner's peer, over real UDP on loopback, in
+// real time so ENet's own timers (acknowledgements, pings, resends) act as
+// they do in a game.
+//
+// Every byte that crosses a socket is counted: each datagram's UDP payload
+// (ENet's headers, acknowledgements and pings included) plus 28 bytes of IPv4
+// and UDP header. Figures are per remote bike: the session's wire bytes per
+// second divided by the remote copies it keeps up to date, peers × (peers − 1).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cmath>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "engine/core/game.h"
 #include "engine/net/network_manager.h"
 #include "engine/net/network_object.h"
-#include "engine/net/network_transform.h"
 #include "engine/net/udp_transport.h"
+#include "engine/physics/box_collider.h"
+#include "game/bike/moto_controller.h"
+#include "game/content/bikes/bike_templates.h"
+#include "game/content/scenes/play_scene_parts.h"
+#include "game/ride/bot_riders.h"
 
 namespace rl {
 namespace {
 
-/// Five values a bike publishes every tick: wheel spin, lean, throttle, a flag and a pose offset.
-class Rider : public NetworkBehaviour {
- public:
-  NetworkVariable<float> wheelSpin{this, 0.f};
-  NetworkVariable<float> lean{this, 0.f};
-  NetworkVariable<int32_t> throttle{this, 0};
-  NetworkVariable<bool> braking{this, false};
-  NetworkVariable<Vec3> suspension{this, Vec3{}};
+using Clock = std::chrono::steady_clock;
 
-  void changeAll(int tick) {
-    const float t = static_cast<float>(tick);
-    wheelSpin.setValue(t * 0.5f);
-    lean.setValue(t * 0.01f);
-    throttle.setValue(tick);
-    braking.setValue(tick % 2 == 0);
-    suspension.setValue({0, t * 0.001f, 0});
+constexpr float kFrame = 1.f / 60;
+constexpr size_t kIpUdpHeaderBytes = 28;
+/// Bikes ride a circle of this radius, each starting at its own angle.
+constexpr float kRouteRadius = 80;
+constexpr int kRoutePoints = 48;
+constexpr double kWarmUpSeconds = 3;
+
+std::vector<Vec2> circleRoute() {
+  std::vector<Vec2> route;
+  for (int i = 0; i < kRoutePoints; ++i) {
+    const float a = 6.2831853f * static_cast<float>(i) / kRoutePoints;
+    route.push_back({kRouteRadius * std::sin(a), kRouteRadius * std::cos(a)});
   }
-};
+  return route;
+}
 
-constexpr float kTick = 1.f / 30;
+/// One player's game: a flat ground, the bike content and a session manager.
+struct BenchPeer {
+  explicit BenchPeer(int index) {
+    game = std::make_unique<Game>(GameConfig{.logToFile = false, .name = "peer" + std::to_string(index)});
+    game->log().setEcho(false);
+    GameObject& ground = game->create("ground");
+    ground.transform().setPosition({0, -0.5f, 0});
+    ground.addComponent<BoxCollider>().setSize({400, 1, 400});
+    registerSubsystemContent(*game);
+    net = &game->create("MultiplayerObj").addComponent<NetworkManager>();
+    registerBikeNetworkTemplates(*net);
+  }
+  uint64_t wireBytesSent() const {
+    const TransportStats s = net->transport()->stats();
+    return s.bytesSent + kIpUdpHeaderBytes * s.datagramsSent;
+  }
+  uint64_t datagramsSent() const { return net->transport()->stats().datagramsSent; }
 
-struct Peer {
   std::unique_ptr<Game> game;
   NetworkManager* net = nullptr;
-
-  explicit Peer(uint16_t port) {
-    GameConfig config;
-    config.logToFile = false;
-    game = std::make_unique<Game>(config);
-    net = &game->create("net").addComponent<NetworkManager>();
-    UdpSettings settings;
-    settings.port = port;
-    net->setTransport(std::make_unique<UdpTransport>(settings));
-    game->templates().add("bike", [](Game& g) -> GameObject& {
-      GameObject& root = g.create("bike");
-      root.addComponent<NetworkObject>();
-      root.addComponent<NetworkTransform>();
-      root.addComponent<Rider>();
-      return root;
-    });
-    net->registerTemplate("bike");
-  }
 };
 
-/// A host with `clients` welcomed clients and `objects` host-owned bikes spawned everywhere.
-struct Session {
-  Peer host;
-  std::vector<std::unique_ptr<Peer>> clients;
-  std::vector<Rider*> riders;
+/// A host and peers − 1 clients, each with one bike of its own riding the circle.
+class RidingSession {
+ public:
+  explicit RidingSession(int peers) {
+    peers_.push_back(std::make_unique<BenchPeer>(0));
+    const uint16_t port = hostOnFreePort(*peers_[0]->net, peers);
+    ok_ = port != 0;
+    for (int i = 1; i < peers && ok_; ++i) {
+      peers_.push_back(std::make_unique<BenchPeer>(i));
+      UdpSettings settings;
+      settings.port = port;
+      peers_.back()->net->setTransport(std::make_unique<UdpTransport>(settings));
+      ok_ = peers_.back()->net->startClient();
+    }
+    ok_ = ok_ && runUntil([&] { return everyoneWelcomed(); });
+    for (int i = 0; i < peers && ok_; ++i) spawnBike(i);
+    ok_ = ok_ && runUntil([&] { return everyoneHasEveryBike(); });
+    for (int i = 0; i < kWarmUpSeconds / kFrame && ok_; ++i) frame();
+  }
 
-  Session(uint16_t port, int clientCount, int objects) : host(port) {
-    host.net->startHost();
-    for (int i = 0; i < clientCount; ++i) {
-      clients.push_back(std::make_unique<Peer>(port));
-      clients.back()->net->startClient();
+  bool ok() const { return ok_; }
+  int peers() const { return static_cast<int>(peers_.size()); }
+
+  /// One frame on every peer, then as long a wait as keeps the session on the wall clock.
+  void frame() {
+    if (frames_ == 0) start_ = Clock::now();
+    for (auto& p : peers_) p->game->frame(kFrame);
+    ++frames_;
+    const auto due = start_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(frames_ * kFrame));
+    if (Clock::now() < due) std::this_thread::sleep_until(due);
+  }
+  double simulatedSeconds() const { return frames_ * kFrame; }
+  double wallSeconds() const { return std::chrono::duration<double>(Clock::now() - start_).count(); }
+
+  uint64_t wireBytes() const {
+    uint64_t total = 0;
+    for (auto& p : peers_) total += p->wireBytesSent();
+    return total;
+  }
+  uint64_t datagrams() const {
+    uint64_t total = 0;
+    for (auto& p : peers_) total += p->datagramsSent();
+    return total;
+  }
+  /// Bikes of the owners still riding (not crashed, not stopped).
+  int ridingBikes() const {
+    int riding = 0;
+    for (const auto& m : bikes_)
+      if (m && m->rb && m->rb->velocity().length() > 2) ++riding;
+    return riding;
+  }
+
+ private:
+  /// Starts `net` as a host on the first free loopback port from 27700 on,
+  /// taking every peer of the session from the one address; 0 when none is free.
+  static uint16_t hostOnFreePort(NetworkManager& net, int peers) {
+    for (uint16_t port = 27700; port < 27764; ++port) {
+      UdpSettings settings;
+      settings.port = port;
+      settings.maxPeers = static_cast<size_t>(peers);
+      settings.maxPeersPerAddress = static_cast<size_t>(peers);
+      net.setTransport(std::make_unique<UdpTransport>(settings));
+      if (net.startHost()) return port;
     }
-    for (int i = 0; i < objects; ++i) {
-      GameObject& bike = host.net->instantiate("bike");
-      bike.getComponent<NetworkObject>()->spawn();
-      riders.push_back(bike.getComponent<Rider>());
+    return 0;
+  }
+  template <class F>
+  bool runUntil(F&& done) {
+    for (int i = 0; i < 600; ++i) {
+      if (done()) return true;
+      frame();
     }
-    auto everyoneHasEverything = [&] {
-      for (auto& c : clients)
-        if (c->net->spawnedObjects().size() != static_cast<size_t>(objects)) return false;
-      return true;
-    };
-    for (int i = 0; i < 2000 && !everyoneHasEverything(); ++i) tick();
+    return done();
   }
-  /// One network tick everywhere: the host's frame sends, the clients' frames receive.
-  void tick() {
-    host.game->frame(kTick);
-    for (auto& c : clients) c->game->frame(kTick);
+  bool everyoneWelcomed() const {
+    for (auto& p : peers_)
+      if (!p->net->isConnectedClient()) return false;
+    return true;
   }
-  uint64_t hostBytesSent() const { return host.net->transport()->stats().bytesSent; }
-  uint64_t clientMessages() const {
-    uint64_t n = 0;
-    for (auto& c : clients) n += c->net->stats().messagesReceived;
-    return n;
+  bool everyoneHasEveryBike() const {
+    for (auto& p : peers_)
+      if (p->net->spawnedObjects().size() != peers_.size()) return false;
+    return true;
   }
+  /// The host builds peer i's bike where its route starts and hands it to that peer,
+  /// whose copy an autopilot then rides.
+  void spawnBike(int i) {
+    BenchPeer& host = *peers_[0];
+    const std::vector<Vec2> route = circleRoute();
+    const size_t at = static_cast<size_t>(i) * route.size() / peers_.size();
+    const Vec2 from = route[at], to = route[(at + 1) % route.size()];
+    const float heading = std::atan2(to.x - from.x, to.y - from.y) * 57.29578f;
+    GameObject& bike = host.net->instantiate(bikeTemplateId(i % bikeTemplateCount()), {from.x, 0.5f, from.y},
+                                             Quat::fromEuler(0, heading, 0));
+    NetworkObject& object = *bike.getComponent<NetworkObject>();
+    const ClientId owner = i == 0 ? kServerClientId : peers_[i]->net->localClientId();
+    object.spawnWithOwnership(owner);
+    const uint32_t id = object.networkObjectId();
+    runUntil([&] { return peers_[i]->net->spawnedObject(id) != nullptr; });
+    NetworkObject* copy = peers_[i]->net->spawnedObject(id);
+    if (!copy) return;
+    MotoController* moto = copy->gameObject().getComponent<MotoController>();
+    addAutopilot(*moto, route);
+    bikes_.emplace_back(moto);
+  }
+
+  std::vector<std::unique_ptr<BenchPeer>> peers_;
+  std::vector<Ref<MotoController>> bikes_;
+  bool ok_ = false;
+  int frames_ = 0;
+  Clock::time_point start_;
 };
 
-/// Bytes per second the host puts on the wire for each moving object with five
-/// variables changing every tick, towards one client, at the default 30 Hz.
-void WireBytesPerMovingObject(benchmark::State& state) {
-  const int objects = static_cast<int>(state.range(0));
-  Session session(27601, 1, objects);
-  int tick = 0;
-  const uint64_t before = session.hostBytesSent();
-  for (auto _ : state) {
-    ++tick;
-    for (Rider* r : session.riders) {
-      r->changeAll(tick);
-      r->transform().setPosition({0, 0, tick * 0.2f});
-    }
-    session.tick();
-  }
-  const double simulatedSeconds = tick * kTick;
-  state.counters["bytes_per_s_per_object"] =
-      static_cast<double>(session.hostBytesSent() - before) / simulatedSeconds / objects;
+/// Wire bytes per second per remote bike, every byte on the sockets counted.
+void BM_WireBytesPerRemoteBike(benchmark::State& state) {
+  RidingSession session(static_cast<int>(state.range(0)));
+  if (!session.ok()) return state.SkipWithError("the session did not come up on loopback");
+  const uint64_t bytes0 = session.wireBytes(), datagrams0 = session.datagrams();
+  const double sim0 = session.simulatedSeconds(), wall0 = session.wallSeconds();
+  for (auto _ : state) session.frame();
+  const double seconds = session.simulatedSeconds() - sim0;
+  const double remoteCopies = session.peers() * (session.peers() - 1.0);
+  state.counters["bytes_per_s_per_remote_bike"] = (session.wireBytes() - bytes0) / seconds / remoteCopies;
+  state.counters["datagrams_per_s_per_peer"] = (session.datagrams() - datagrams0) / seconds / session.peers();
+  state.counters["sim_s_per_wall_s"] = seconds / (session.wallSeconds() - wall0);
+  state.counters["bikes_riding"] = session.ridingBikes();
 }
-BENCHMARK(WireBytesPerMovingObject)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
-
-/// Variable messages per second of real time that one host sends to eight
-/// clients and they receive: `objects` objects each change one variable per tick.
-void FanOutToEightClients(benchmark::State& state) {
-  const int objects = static_cast<int>(state.range(0));
-  Session session(27602, 8, objects);
-  int tick = 0;
-  const uint64_t before = session.clientMessages();
-  for (auto _ : state) {
-    ++tick;
-    for (Rider* r : session.riders) r->throttle.setValue(tick);
-    session.tick();
-  }
-  // Each tick also carries one pose per object: those are messages too.
-  state.SetItemsProcessed(static_cast<int64_t>(session.clientMessages() - before));
-  state.counters["messages_per_tick"] =
-      static_cast<double>(session.clientMessages() - before) / static_cast<double>(tick);
-}
-BENCHMARK(FanOutToEightClients)->Arg(50)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WireBytesPerRemoteBike)->Arg(2)->Iterations(600)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WireBytesPerRemoteBike)->Arg(16)->Iterations(600)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace rl

@@ -7,6 +7,7 @@
 #include <span>
 
 #include "engine/net/net_codec.h"
+#include "engine/net/plausible_value.h"
 
 namespace rl {
 
@@ -38,5 +39,7 @@ struct NetCodec<ColorIndex> {
   }
   static bool equal(const ColorIndex& a, const ColorIndex& b) { return a.equals(b); }
 };
+
+inline bool isPlausible(const ColorIndex& c) { return isPlausible(c.r) && isPlausible(c.g) && isPlausible(c.b); }
 
 }  // namespace rl

@@ -20,6 +20,7 @@ enum class DropReason {
   UnknownVariable,      // variable index beyond the behaviour's variables
   UnknownServerCall,    // server-call index beyond the behaviour's server calls
   MalformedValue,       // a value that does not decode to exactly its bytes (oversized text, ...)
+  ImplausibleValue,     // a pose or value with a float that is not finite or far out of range
   NotOwner,             // a write or server call from a peer that does not own the object
   WrongProtocol,        // a server speaking another protocol version
 };
@@ -28,7 +29,8 @@ inline constexpr size_t kDropReasonCount = static_cast<size_t>(DropReason::Wrong
 
 std::string_view describe(DropReason reason);
 
-/// False only for drops an honest peer can cause by timing (a write racing a despawn).
+/// False for drops an honest peer can cause: by timing (state racing a spawn or a
+/// despawn) or by a glitch of its own simulation (a pose gone non-finite).
 bool countsAsGarbage(DropReason reason);
 
 }  // namespace rl

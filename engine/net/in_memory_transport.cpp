@@ -61,6 +61,7 @@ void InMemoryTransport::send(ConnectionId connection, Delivery delivery,
   InMemoryHub::Link& link = hub_.links_.at(found->second);
   if (!link.open) return;
   ++stats_.packetsSent;
+  ++stats_.datagramsSent;
   stats_.bytesSent += packet.size();
 
   const int to = 1 - sideOf(link);
@@ -95,6 +96,7 @@ bool InMemoryTransport::poll(TransportEvent& event) {
     }
     if (arrival.kind == TransportEvent::Kind::Data) {
       ++stats_.packetsReceived;
+      ++stats_.datagramsReceived;
       stats_.bytesReceived += arrival.payload.size();
     }
     current_ = std::move(arrival.payload);

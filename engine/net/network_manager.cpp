@@ -108,9 +108,17 @@ void NetworkManager::shutdown() {
   // What was written before the stop still leaves, ahead of the transport's goodbye.
   queueDirtyVariables();
   flushOutboxes();
+  logSessionEnd();
   endSession();
   if (wasClient) onClientStopped(wasHost);
   if (wasServer) onServerStopped(wasHost);
+}
+
+void NetworkManager::logSessionEnd() {
+  for (auto& [id, peer] : clients_)
+    game().log().info("net: client {} ({}) disconnected: the server shut down", id,
+                      transport_->describeConnection(peer.connection));
+  if (server_) game().log().info("net: disconnected from the server as client {}: this client left", localClientId_);
 }
 
 void NetworkManager::endSession() {

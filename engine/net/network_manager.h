@@ -32,6 +32,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <set>
 #include <string>
@@ -44,6 +45,7 @@
 #include "engine/math/vector.h"
 #include "engine/net/client_id.h"
 #include "engine/net/drop_reason.h"
+#include "engine/net/log_budget.h"
 #include "engine/net/outbox.h"
 #include "engine/net/signal.h"
 #include "engine/net/transport.h"
@@ -159,11 +161,14 @@ class NetworkManager : public Behaviour {
     int garbage = 0;         // drops that count towards disconnecting
     uint64_t stale = 0;      // drops an honest peer can cause
     bool disconnect = false; // garbage limit reached; acted on after the current packet
+    LogBudget dropLines{8, 10};  // lines about this peer's drops
   };
 
   bool beginSession(Role role);
   /// Despawns every local copy and forgets the session, without notifications.
   void endSession();
+  /// One line per connection the shutdown ends.
+  void logSessionEnd();
 
   // Frame hooks (network_system.cpp calls them).
   void receive();
@@ -183,11 +188,13 @@ class NetworkManager : public Behaviour {
   void handle(const TransportEvent& event);
   void decodeAndCount(std::span<const uint8_t> packet, MessageHandler& handler);
   void clientJoined(ConnectionId connection);
-  void clientLeft(ClientId client);
-  void serverLost();
+  void clientLeft(ClientId client, std::string_view reason);
+  void serverLost(std::string_view reason);
   void reportDrop(Peer& peer, DropReason reason);
   void disconnectMisbehavingPeers();
   std::string describe(const Peer& peer) const;
+  /// Whether a line about a peer's drops may be written now, and how many were held back before it.
+  std::optional<uint64_t> admitDropLine(Peer& peer);
   bool applySpawn(const SpawnMessage& m, Peer& from);
   bool applyState(NetworkObject& object, const SpawnMessage& m, Peer& from);
 
@@ -211,6 +218,7 @@ class NetworkManager : public Behaviour {
   std::unordered_map<ConnectionId, ClientId> clientByConnection_;
   ClientId nextClientId_ = 1;
   std::unique_ptr<Peer> server_;  // client side, once connected
+  LogBudget sessionDropLines_{40, 10};  // lines about drops from all peers together: reconnects start afresh per peer
 
   std::set<std::string, std::less<>> templates_;
   std::string playerTemplate_;

@@ -9,6 +9,7 @@
 #include "engine/net/network_manager.h"
 #include "engine/net/network_object.h"
 #include "engine/net/network_transform.h"
+#include "engine/net/plausible_value.h"
 #include "engine/net/wire_limits.h"
 
 namespace rl {
@@ -23,7 +24,7 @@ class NetworkManager::ServerReceiver : public MessageHandler {
     if (!b) return;
     if (msg.variable >= b->variables().size()) return drop(DropReason::UnknownVariable);
     NetworkVariableBase& v = *b->variables()[msg.variable];
-    if (!v.applyValue(msg.value, true)) return drop(DropReason::MalformedValue);
+    if (auto refused = v.applyValue(msg.value, true)) return drop(*refused);
     v.markDirty();  // passed on to everyone else at the next tick
   }
 
@@ -31,7 +32,7 @@ class NetworkManager::ServerReceiver : public MessageHandler {
     NetworkBehaviour* b = ownedBehaviour(msg.objectId, msg.behaviour);
     if (!b) return;
     if (msg.call >= b->serverCalls().size()) return drop(DropReason::UnknownServerCall);
-    if (!b->serverCalls()[msg.call]->invoke({from_.clientId}, msg.arguments)) drop(DropReason::MalformedValue);
+    if (auto refused = b->serverCalls()[msg.call]->invoke({from_.clientId}, msg.arguments)) drop(*refused);
   }
 
   void onTransform(const TransformMessage& msg) override {
@@ -39,6 +40,7 @@ class NetworkManager::ServerReceiver : public MessageHandler {
     if (!b) return;
     auto* t = dynamic_cast<NetworkTransform*>(b);
     if (!t) return drop(DropReason::UnknownBehaviour);
+    if (!isPlausible(msg.pose)) return drop(DropReason::ImplausibleValue);  // neither taken nor passed on
     if (msg.tick <= t->newestTick()) return;  // overtaken; the newer pose went out already
     t->receive(msg.tick, msg.pose);
     std::vector<uint8_t> forward;
@@ -101,7 +103,7 @@ class NetworkManager::ClientReceiver : public MessageHandler {
     NetworkBehaviour* b = remoteBehaviour(msg.objectId, msg.behaviour);
     if (!b) return;
     if (msg.variable >= b->variables().size()) return drop(DropReason::UnknownVariable);
-    if (!b->variables()[msg.variable]->applyValue(msg.value, true)) drop(DropReason::MalformedValue);
+    if (auto refused = b->variables()[msg.variable]->applyValue(msg.value, true)) drop(*refused);
   }
 
   void onTransform(const TransformMessage& msg) override {
@@ -109,6 +111,7 @@ class NetworkManager::ClientReceiver : public MessageHandler {
     if (!b) return;
     auto* t = dynamic_cast<NetworkTransform*>(b);
     if (!t) return drop(DropReason::UnknownBehaviour);
+    if (!isPlausible(msg.pose)) return drop(DropReason::ImplausibleValue);
     t->receive(msg.tick, msg.pose);
   }
 
@@ -122,9 +125,11 @@ class NetworkManager::ClientReceiver : public MessageHandler {
     return false;
   }
   /// The addressed behaviour of an object this client does not own (the server
-  /// never echoes an owner's own values back); else drops.
+  /// never echoes an owner's own values back); else drops. Unreliable state can
+  /// overtake the welcome and the spawns: for an object not known yet it is
+  /// expected traffic, dropped without counting against the server.
   NetworkBehaviour* remoteBehaviour(uint32_t objectId, uint16_t behaviour) {
-    if (!welcomed()) return nullptr;
+    if (m_.localClientId_ == kNoClientId) return drop(DropReason::UnknownObject), nullptr;
     NetworkObject* object = m_.spawnedObject(objectId);
     if (!object) return drop(DropReason::UnknownObject), nullptr;
     NetworkBehaviour* b = object->networkBehaviour(behaviour);
@@ -155,7 +160,7 @@ void NetworkManager::handle(const TransportEvent& event) {
     auto found = clientByConnection_.find(event.connection);
     if (event.kind == Kind::Connected) return clientJoined(event.connection);
     if (found == clientByConnection_.end()) return;
-    if (event.kind == Kind::Disconnected) return clientLeft(found->second);
+    if (event.kind == Kind::Disconnected) return clientLeft(found->second, "connection closed or timed out");
     Peer& peer = clients_.at(found->second);
     ServerReceiver receiver(*this, peer);
     decodeAndCount(event.payload, receiver);
@@ -167,7 +172,7 @@ void NetworkManager::handle(const TransportEvent& event) {
     server_->connection = event.connection;
     return;
   }
-  if (event.kind == Kind::Disconnected) return serverLost();
+  if (event.kind == Kind::Disconnected) return serverLost("connection closed, refused or timed out");
   if (!server_ || event.connection != server_->connection) return;
   ClientReceiver receiver(*this, *server_);
   decodeAndCount(event.payload, receiver);
@@ -205,6 +210,7 @@ void NetworkManager::clientJoined(ConnectionId connection) {
   peer.clientId = id;
   peer.connection = connection;
   clientByConnection_[connection] = id;
+  game().log().info("net: client {} connected from {}", id, transport_->describeConnection(connection));
 
   // The welcome first, then every object with its current state.
   std::vector<uint8_t> message;
@@ -217,8 +223,10 @@ void NetworkManager::clientJoined(ConnectionId connection) {
   if (isRunning()) spawnPlayerObject(id);
 }
 
-void NetworkManager::clientLeft(ClientId client) {
-  clientByConnection_.erase(clients_.at(client).connection);
+void NetworkManager::clientLeft(ClientId client, std::string_view reason) {
+  const ConnectionId connection = clients_.at(client).connection;
+  game().log().info("net: client {} ({}) disconnected: {}", client, transport_->describeConnection(connection), reason);
+  clientByConnection_.erase(connection);
   clients_.erase(client);
   onClientDisconnected(client);
   // Whatever the client owned leaves with it.
@@ -228,7 +236,8 @@ void NetworkManager::clientLeft(ClientId client) {
   for (NetworkObject* object : owned) despawnObject(*object);
 }
 
-void NetworkManager::serverLost() {
+void NetworkManager::serverLost(std::string_view reason) {
+  game().log().info("net: disconnected from the server as client {}: {}", localClientId_, reason);
   onClientDisconnected(localClientId_);
   if (!isRunning()) return;  // a handler shut down already
   endSession();
@@ -241,35 +250,47 @@ std::string NetworkManager::describe(const Peer& peer) const {
   return isServer() ? "client " + std::to_string(peer.clientId) : std::string("the server");
 }
 
+std::optional<uint64_t> NetworkManager::admitDropLine(Peer& peer) {
+  const double now = game().time().realTime();
+  const std::optional<uint64_t> held = peer.dropLines.admit(now);
+  if (!held) return std::nullopt;
+  if (!sessionDropLines_.admit(now)) return std::nullopt;
+  return held;
+}
+
 void NetworkManager::reportDrop(Peer& peer, DropReason reason) {
   ++stats_.drops[static_cast<size_t>(reason)];
-  if (!countsAsGarbage(reason)) {
-    // Can happen to honest peers around a despawn; said now and then, not every time.
+  const bool garbage = countsAsGarbage(reason);
+  if (garbage && ++peer.garbage >= config.garbageLimit) peer.disconnect = true;
+  if (!garbage) {
+    // Can happen to honest peers (a spawn or despawn race, a glitch of their
+    // own simulation); said now and then, not every time.
     if (std::has_single_bit(++peer.stale))
       game().log().info("net: ignored a message from {}: {} ({} so far)", describe(peer), rl::describe(reason),
                         peer.stale);
     return;
   }
-  ++peer.garbage;
-  game().log().error("net: dropped a message from {}: {} ({} from this peer)", describe(peer), rl::describe(reason),
-                     peer.garbage);
-  if (peer.garbage >= config.garbageLimit) peer.disconnect = true;
+  const std::optional<uint64_t> held = admitDropLine(peer);
+  if (!held) return;
+  const std::string heldBack = *held ? fmt::format("; {} similar lines not logged", *held) : std::string();
+  game().log().error("net: dropped a message from {}: {} ({} from this peer{})", describe(peer), rl::describe(reason),
+                     peer.garbage, heldBack);
 }
 
 void NetworkManager::disconnectMisbehavingPeers() {
   if (server_ && server_->disconnect) {
-    game().log().error("net: leaving the server: it sends what this client cannot accept");
     transport_->disconnect(server_->connection);
-    serverLost();
+    serverLost("the server sent too many malformed messages");
     return;
   }
   std::vector<ClientId> misbehaving;
   for (auto& [id, peer] : clients_)
     if (peer.disconnect) misbehaving.push_back(id);
   for (ClientId id : misbehaving) {
-    game().log().error("net: disconnecting client {}: too many malformed messages", id);
-    transport_->disconnect(clients_.at(id).connection);
-    clientLeft(id);
+    const Peer& peer = clients_.at(id);
+    const ConnectionId connection = peer.connection;
+    clientLeft(id, fmt::format("too many malformed messages ({} dropped)", peer.garbage));  // described while the transport still knows the connection
+    transport_->disconnect(connection);
   }
 }
 
@@ -279,6 +300,7 @@ bool NetworkManager::applySpawn(const SpawnMessage& m, Peer& from) {
   if (m.objectId == 0 || spawnedObject(m.objectId)) return reportDrop(from, DropReason::DuplicateObject), false;
   if (!isTemplateRegistered(m.templateId) || !game().templates().has(m.templateId))
     return reportDrop(from, DropReason::UnknownTemplate), false;
+  if (!isPlausible(m.pose)) return reportDrop(from, DropReason::ImplausibleValue), false;
 
   GameObject& root = game().templates().instantiate(m.templateId, m.pose.position, m.pose.rotation);
   NetworkObject* object = root.getComponent<NetworkObject>();
@@ -308,7 +330,7 @@ bool NetworkManager::applyState(NetworkObject& object, const SpawnMessage& m, Pe
     if (!b) failure = DropReason::UnknownBehaviour;
     else if (e.variable >= b->variables().size()) failure = DropReason::UnknownVariable;
     // Values from a spawn are the state the copy starts with: no notifications.
-    else if (!b->variables()[e.variable]->applyValue(e.value, false)) failure = DropReason::MalformedValue;
+    else if (auto refused = b->variables()[e.variable]->applyValue(e.value, false)) failure = refused;
   });
   if (failure) reportDrop(from, *failure);
   return !failure;

@@ -106,9 +106,9 @@ void NetworkManager::sendServerCall(NetworkBehaviour& behaviour, uint16_t call, 
   NetworkObject* object = behaviour.networkObject();
   if (isServer()) {
     // The server is its own sender: a host's client or the server itself.
-    if (!behaviour.serverCalls()[call]->invoke({localClientId_}, arguments))
-      game().log().error("net: server call {} of \"{}\" could not decode its own arguments", call,
-                         behaviour.gameObject().name());
+    if (auto refused = behaviour.serverCalls()[call]->invoke({localClientId_}, arguments))
+      game().log().error("net: server call {} of \"{}\" refused its own arguments: {}", call,
+                         behaviour.gameObject().name(), rl::describe(*refused));
     return;
   }
   if (!object || !object->isSpawned() || !server_) {

@@ -14,11 +14,14 @@
 // (by the type's NetCodec equality) sends nothing and raises nothing. Changes go
 // out at the next network tick; several writes within one tick send the last one.
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
 
+#include "engine/net/drop_reason.h"
 #include "engine/net/net_codec.h"
+#include "engine/net/plausible_value.h"
 #include "engine/net/signal.h"
 
 namespace rl {
@@ -40,10 +43,11 @@ class NetworkVariableBase {
 
   /// Appends the current value in its wire form.
   virtual void writeValue(std::vector<uint8_t>& out) const = 0;
-  /// Takes a value that came from the wire. False (value untouched) when the
-  /// bytes are not exactly one value of this type. A changed value raises the
-  /// notification when `notify`.
-  virtual bool applyValue(std::span<const uint8_t> bytes, bool notify) = 0;
+  /// Takes a value that came from the wire; returns why it was refused (value
+  /// untouched), or nothing when it was taken: MalformedValue when the bytes are
+  /// not exactly one value of this type, ImplausibleValue when a float in it is
+  /// not finite or out of range. A changed value raises the notification when `notify`.
+  virtual std::optional<DropReason> applyValue(std::span<const uint8_t> bytes, bool notify) = 0;
 
  protected:
   explicit NetworkVariableBase(NetworkBehaviour* owner);
@@ -80,14 +84,15 @@ class NetworkVariable : public NetworkVariableBase {
     NetCodec<T>::write(w, value_);
   }
 
-  bool applyValue(std::span<const uint8_t> bytes, bool notify) override {
+  std::optional<DropReason> applyValue(std::span<const uint8_t> bytes, bool notify) override {
     // Read into a copy of the current value: fields that do not travel stay as they are.
     T incoming = value_;
     ByteReader r(bytes);
     NetCodec<T>::read(r, incoming);
-    if (!r.finished()) return false;
+    if (!r.finished()) return DropReason::MalformedValue;
+    if (!isPlausible(incoming)) return DropReason::ImplausibleValue;
     if (!NetCodec<T>::equal(value_, incoming)) change(incoming, notify);
-    return true;
+    return std::nullopt;
   }
 
  private:

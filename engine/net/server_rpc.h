@@ -15,12 +15,15 @@
 // reliably, in order with the variable changes written before it.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <tuple>
 #include <vector>
 
 #include "engine/net/client_id.h"
+#include "engine/net/drop_reason.h"
 #include "engine/net/net_codec.h"
+#include "engine/net/plausible_value.h"
 
 namespace rl {
 
@@ -38,9 +41,10 @@ class ServerRpcBase {
   virtual ~ServerRpcBase() = default;
   uint16_t index() const { return index_; }
 
-  /// Decodes the arguments and runs the handler; false (nothing run) when the
-  /// bytes are not exactly the declared arguments.
-  virtual bool invoke(RpcContext ctx, std::span<const uint8_t> arguments) = 0;
+  /// Decodes the arguments and runs the handler; returns why nothing was run, or
+  /// nothing when it ran: MalformedValue when the bytes are not exactly the
+  /// declared arguments, ImplausibleValue when a float among them is not finite or out of range.
+  virtual std::optional<DropReason> invoke(RpcContext ctx, std::span<const uint8_t> arguments) = 0;
 
  protected:
   explicit ServerRpcBase(NetworkBehaviour* owner);
@@ -66,13 +70,14 @@ class ServerRpc : public ServerRpcBase {
     dispatch(std::move(bytes));
   }
 
-  bool invoke(RpcContext ctx, std::span<const uint8_t> arguments) override {
+  std::optional<DropReason> invoke(RpcContext ctx, std::span<const uint8_t> arguments) override {
     std::tuple<Args...> values{};
     ByteReader r(arguments);
     std::apply([&](Args&... v) { (NetCodec<Args>::read(r, v), ...); }, values);
-    if (!r.finished()) return false;
+    if (!r.finished()) return DropReason::MalformedValue;
+    if (!std::apply([](const Args&... v) { return (isPlausible(v) && ...); }, values)) return DropReason::ImplausibleValue;
     std::apply([&](Args&... v) { handler_(ctx, v...); }, values);
-    return true;
+    return std::nullopt;
   }
 
  private:

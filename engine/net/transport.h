@@ -5,6 +5,7 @@
 // main thread and never calls back on its own.
 #include <cstdint>
 #include <span>
+#include <string>
 
 namespace rl {
 
@@ -31,6 +32,11 @@ struct TransportStats {
   uint64_t bytesReceived = 0;
   uint64_t packetsSent = 0;
   uint64_t packetsReceived = 0;
+  /// What the medium itself carried: datagrams of the transport's own making
+  /// (acknowledgements, pings, fragments) included. The same as the packets on a
+  /// medium that sends each packet as one datagram.
+  uint64_t datagramsSent = 0;
+  uint64_t datagramsReceived = 0;
 };
 
 class Transport {
@@ -57,6 +63,11 @@ class Transport {
   virtual void close() = 0;
 
   virtual TransportStats stats() const = 0;
+
+  /// Where a connection comes from, for log lines ("127.0.0.1:50123"); never empty.
+  virtual std::string describeConnection(ConnectionId connection) const {
+    return "connection " + std::to_string(connection);
+  }
 };
 
 }  // namespace rl

@@ -2,6 +2,8 @@
 
 #include <enet/enet.h>
 
+#include <utility>
+
 namespace rl {
 namespace {
 
@@ -47,7 +49,14 @@ bool UdpTransport::createHost(bool asServer) {
   host_->maximumPacketSize = settings_.maxPacketSize;
   host_->maximumWaitingData = settings_.maxWaitingData;
   host_->duplicatePeers = settings_.maxPeersPerAddress;
+  if (settings_.mtu) host_->mtu = settings_.mtu;
   return true;
+}
+
+uint16_t UdpTransport::localPort() const {
+  if (!host_) return 0;
+  ENetAddress bound{};
+  return enet_socket_get_address(host_->socket, &bound) == 0 ? bound.port : 0;
 }
 
 void UdpTransport::setLimits(ENetPeer* peer) const {
@@ -64,10 +73,7 @@ bool UdpTransport::connect() {
     close();
     return false;
   }
-  const ConnectionId id = nextConnection_++;
-  peer->data = reinterpret_cast<void*>(uintptr_t{id});
-  peers_[id] = peer;
-  setLimits(peer);
+  addPeer(nextConnection_++, peer);
   return true;
 }
 
@@ -93,16 +99,14 @@ void UdpTransport::flush() {
 
 bool UdpTransport::poll(TransportEvent& event) {
   releaseCurrentPacket();
+  addresses_.erase(std::exchange(departed_, 0));
   if (!host_) return false;
   ENetEvent e;
   while (enet_host_service(host_, &e, 0) > 0) {
     switch (e.type) {
       case ENET_EVENT_TYPE_CONNECT: {
         if (listening_) {  // an incoming connection; a client's own attempt carries its id already
-          const ConnectionId id = nextConnection_++;
-          e.peer->data = reinterpret_cast<void*>(uintptr_t{id});
-          peers_[id] = e.peer;
-          setLimits(e.peer);
+          addPeer(nextConnection_++, e.peer);
         }
         event = {TransportEvent::Kind::Connected, connectionOf(e.peer), Delivery::Reliable, {}};
         return true;
@@ -110,6 +114,7 @@ bool UdpTransport::poll(TransportEvent& event) {
       case ENET_EVENT_TYPE_DISCONNECT: {
         const ConnectionId id = connectionOf(e.peer);
         peers_.erase(id);
+        departed_ = id;
         e.peer->data = nullptr;
         event = {TransportEvent::Kind::Disconnected, id, Delivery::Reliable, {}};
         return true;
@@ -140,6 +145,7 @@ void UdpTransport::disconnect(ConnectionId connection) {
   found->second->data = nullptr;
   enet_peer_disconnect_now(found->second, 0);
   peers_.erase(found);
+  addresses_.erase(connection);
 }
 
 void UdpTransport::close() {
@@ -150,6 +156,7 @@ void UdpTransport::close() {
   enet_host_destroy(host_);
   host_ = nullptr;
   listening_ = false;
+  addresses_.clear();
 }
 
 void UdpTransport::collectTotals() const {
@@ -157,8 +164,26 @@ void UdpTransport::collectTotals() const {
   // ENet keeps 32-bit totals that the user is meant to reset before they wrap.
   stats_.bytesSent += host_->totalSentData;
   stats_.bytesReceived += host_->totalReceivedData;
+  stats_.datagramsSent += host_->totalSentPackets;
+  stats_.datagramsReceived += host_->totalReceivedPackets;
   host_->totalSentData = 0;
   host_->totalReceivedData = 0;
+  host_->totalSentPackets = 0;
+  host_->totalReceivedPackets = 0;
+}
+
+void UdpTransport::addPeer(ConnectionId id, ENetPeer* peer) {
+  peer->data = reinterpret_cast<void*>(uintptr_t{id});
+  peers_[id] = peer;
+  setLimits(peer);
+  char ip[64] = "?";
+  enet_address_get_host_ip(&peer->address, ip, sizeof ip);
+  addresses_[id] = std::string(ip) + ":" + std::to_string(peer->address.port);
+}
+
+std::string UdpTransport::describeConnection(ConnectionId connection) const {
+  auto found = addresses_.find(connection);
+  return found == addresses_.end() ? Transport::describeConnection(connection) : found->second;
 }
 
 TransportStats UdpTransport::stats() const {

@@ -39,6 +39,8 @@ struct UdpSettings {
   uint32_t timeoutLimit = 32;
   uint32_t timeoutMinimumMs = 3000;
   uint32_t timeoutMaximumMs = 8000;
+  /// Largest datagram ENet sends (it fragments above); 0 keeps ENet's own (1400).
+  uint32_t mtu = 0;
 };
 
 class UdpTransport : public Transport {
@@ -51,6 +53,8 @@ class UdpTransport : public Transport {
   /// The address and port to use at the next listen() or connect().
   void setConnectionData(std::string address, uint16_t port, std::string listenAddress = {});
   const UdpSettings& settings() const { return settings_; }
+  /// The port this end's socket is bound to (the chosen one when port was 0); 0 when idle.
+  uint16_t localPort() const;
 
   bool listen() override;
   bool connect() override;
@@ -60,11 +64,13 @@ class UdpTransport : public Transport {
   void disconnect(ConnectionId connection) override;
   void close() override;
   TransportStats stats() const override;
+  std::string describeConnection(ConnectionId connection) const override;
 
  private:
   bool createHost(bool asServer);
   void setLimits(_ENetPeer* peer) const;
   void releaseCurrentPacket();
+  void addPeer(ConnectionId id, _ENetPeer* peer);
   void collectTotals() const;
 
   UdpSettings settings_;
@@ -72,6 +78,9 @@ class UdpTransport : public Transport {
   _ENetHost* host_ = nullptr;
   bool listening_ = false;
   std::unordered_map<ConnectionId, _ENetPeer*> peers_;
+  /// "ip:port" of every connection, kept until the poll after its Disconnected event.
+  std::unordered_map<ConnectionId, std::string> addresses_;
+  ConnectionId departed_ = 0;
   ConnectionId nextConnection_ = 1;
   _ENetPacket* current_ = nullptr;
   mutable TransportStats stats_;

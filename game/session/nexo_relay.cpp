@@ -58,11 +58,12 @@ void NexoRelay::CreateServerLocal() {
     game().log().error("No object tagged \"{}\" with a NetworkManager: solo play cannot start", kMultiplayerObjTag);
     return;
   }
-  if (auto* udp = dynamic_cast<UdpTransport*>(net->transport())) udp->setConnectionData(kSoloAddress, kSoloPort);
+  const uint16_t port = game().context().get<SoloPort>().port;
+  if (auto* udp = dynamic_cast<UdpTransport*>(net->transport())) udp->setConnectionData(kSoloAddress, port);
   // A host that cannot listen would leave the player in an empty city: go back
   // to the menu with the reason instead, as a failed online start does.
   if (!net->startHost()) {
-    failStart(kSoloStartFailedText, "the transport cannot listen on 127.0.0.1:27015");
+    failStart(kSoloStartFailedText, fmt::format("the transport cannot listen on {}:{}", kSoloAddress, port));
     return;
   }
   returnToMenuWhenTheSessionStops(*net);

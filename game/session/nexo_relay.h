@@ -29,6 +29,11 @@ inline constexpr const char* kLoadingScreenTag = "LoadingScreen";
 /// Where solo play listens.
 inline constexpr const char* kSoloAddress = "127.0.0.1";
 inline constexpr uint16_t kSoloPort = 27015;
+/// Where this game's solo play listens on the loopback address, in the game's
+/// Context: kSoloPort unless a test moves it to a free one.
+struct SoloPort {
+  uint16_t port = kSoloPort;
+};
 /// The scene every end of a session returns to.
 inline constexpr int kMenuSceneIndex = 1;
 

@@ -21,6 +21,7 @@
 #include "game/menus/preference_keys.h"
 #include "game/session/nexo_relay.h"
 #include "game/session/player_spawner.h"
+#include "tests/net/free_port.h"
 
 namespace rl {
 namespace {
@@ -35,6 +36,7 @@ struct GameScenes : testing::Test {
     game.log().setEcho(false);
     game.log().setCapture(true);
     game.input().setScreenSize({1280, 720});
+    game.context().get<SoloPort>().port = test::freeUdpPort();  // the menu's own start of solo play hosts over UDP
     registerGameContent(game);
   }
   /// Loads a scene. The play scene's session then runs over an in-memory

@@ -23,15 +23,19 @@
 #include "game/content/bikes/bike_templates.h"
 #include "game/menus/game_prefs.h"
 #include "game/menus/preference_keys.h"
+#include "tests/net/free_port.h"
 
 namespace rl::test {
 namespace {
 
-// Each case gets a port of its own (solo sessions hold 27015), so CTest can
-// run the cases side by side.
+// Each case takes a free port of its own, so CTest can run the cases side by
+// side and beside any program that holds the solo port.
 uint16_t casePort() {
-  const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-  return static_cast<uint16_t>(27231 + std::hash<std::string>{}(test->name()) % 256);
+  static std::string test;
+  static uint16_t port = 0;
+  const std::string current = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  if (current != test) test = current, port = freeUdpPort();
+  return port;
 }
 constexpr float kFrame = 0.02f;
 

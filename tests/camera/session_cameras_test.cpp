@@ -34,7 +34,7 @@ class SessionCameras : public test::SessionTest {};
 // Two riders in one session: each device keeps only its own bike's switch
 // button and second camera, and its follow camera follows its own bike.
 TEST_P(SessionCameras, EachPlayerKeepsOnlyTheirOwnBikesCameras) {
-  Session s = session(27461);
+  Session s = session();
   Peer& host = s.host();
   addPlayCameras(host);
   Peer& client = s.client("client");

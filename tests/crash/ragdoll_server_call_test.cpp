@@ -38,7 +38,7 @@ std::vector<MotoRagdollJointImitation*> ragdollsOn(Peer& peer) {
 class RagdollServerCalls : public SessionTest {};
 
 TEST_P(RagdollServerCalls, AClientDespawnsOnlyItsOwnRagdolls) {
-  Session s = session(GetParam() == Medium::Udp ? 47311 : 1);
+  Session s = session();
   Peer& host = s.host();
   addCrashTemplates(host);
   Peer& a = s.client("a");

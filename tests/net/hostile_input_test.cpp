@@ -3,6 +3,9 @@
 // sending garbage is cut off. Over the in-memory hub and over UDP.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
+
 #include "engine/net/message.h"
 #include "engine/net/wire_limits.h"
 #include "tests/net/session_fixture.h"
@@ -59,7 +62,7 @@ ClientId welcomedId(const RawPeer& raw) {
 class HostileInput : public SessionTest {};
 
 TEST_P(HostileInput, CraftedMessagesForAnotherPlayersObjectAreRefused) {
-  Session s = session(27521);
+  Session s = session();
   Peer& host = s.host();
   Peer& a = s.client("a");
   Peer& b = s.client("b");
@@ -84,7 +87,7 @@ TEST_P(HostileInput, CraftedMessagesForAnotherPlayersObjectAreRefused) {
 }
 
 TEST_P(HostileInput, MalformedMessagesAreDroppedAndCounted) {
-  Session s = session(27522);
+  Session s = session();
   Peer& host = s.host();
   Peer& a = s.client("a");
   RawPeer raw = s.rawClient();
@@ -147,7 +150,7 @@ TEST_P(HostileInput, MalformedMessagesAreDroppedAndCounted) {
 }
 
 TEST_P(HostileInput, APeerThatKeepsSendingGarbageIsDisconnected) {
-  Session s = session(27523);
+  Session s = session();
   Peer& host = s.host();
   RawPeer raw = s.rawClient();
   ASSERT_TRUE(s.runUntil([&] {
@@ -165,7 +168,7 @@ TEST_P(HostileInput, APeerThatKeepsSendingGarbageIsDisconnected) {
 }
 
 TEST_P(HostileInput, AClientLeavesAServerOfAnotherProtocol) {
-  Session s = session(27524);
+  Session s = session();
   RawPeer raw = s.rawServer();
   Peer& a = s.add("a");
   ASSERT_TRUE(a.net->startClient());
@@ -183,7 +186,7 @@ TEST_P(HostileInput, AClientLeavesAServerOfAnotherProtocol) {
 }
 
 TEST_P(HostileInput, SpawnsAClientCannotBuildLeaveNothingBehind) {
-  Session s = session(27525);
+  Session s = session();
   RawPeer raw = s.rawServer();
   Peer& a = s.add("a");
   ASSERT_TRUE(a.net->startClient());
@@ -220,6 +223,190 @@ TEST_P(HostileInput, SpawnsAClientCannotBuildLeaveNothingBehind) {
   EXPECT_EQ(a.net->spawnedObjects().size(), 1u);
   EXPECT_EQ(a.probe(4)->count.value(), 7);
   EXPECT_EQ(a.game->findAll<Probe>().size(), 1u) << "half-built copies are destroyed";
+}
+
+std::vector<uint8_t> pose(uint32_t object, uint32_t tick, TransformState state) {
+  std::vector<uint8_t> p;
+  writeTransform(p, {object, 0, tick, state});
+  return p;
+}
+
+size_t linesContaining(const Peer& p, std::string_view text) {
+  const std::vector<std::string> lines = p.game->log().captured();
+  return std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != l.npos; });
+}
+
+TEST_P(HostileInput, NonFiniteAndHugeValuesAreDroppedAtTheHostAndNeverApplied) {
+  Session s = session();
+  Peer& host = s.host();
+  Peer& a = s.client("a");
+  RawPeer raw = s.rawClient();
+  ASSERT_TRUE(s.runUntil([&] {
+    raw.pump();
+    return welcomedId(raw) != kNoClientId;
+  }));
+  const uint32_t id = host.spawn("mover", welcomedId(raw));
+  ASSERT_TRUE(s.runUntil([&] { return a.probe(id) != nullptr; }));
+
+  constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+  constexpr float inf = std::numeric_limits<float>::infinity();
+  // The mover's Probe is behaviour 1; its lean, offset and paint are variables 2, 3, 4.
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> packet;
+  };
+  uint32_t tick = 10;
+  const Case cases[] = {
+      {"NaN position", pose(id, ++tick, {{nan, 0, 0}, Quat::identity()})},
+      {"infinite position", pose(id, ++tick, {{0, -inf, 0}, Quat::identity()})},
+      {"position far outside the world", pose(id, ++tick, {{0, 0, 1e30f}, Quat::identity()})},
+      {"position just past the bound", pose(id, ++tick, {{2e5f, 0, 0}, Quat::identity()})},
+      {"NaN rotation", pose(id, ++tick, {{}, {0, nan, 0, 1}})},
+      {"zero rotation", pose(id, ++tick, {{}, {0, 0, 0, 0}})},
+      {"huge rotation", pose(id, ++tick, {{}, {0, 0, 0, 1e20f}})},
+      {"NaN float", variable(id, 1, 2, bytesOf(nan))},
+      {"infinite float", variable(id, 1, 2, bytesOf(-inf))},
+      {"huge float", variable(id, 1, 2, bytesOf(3e38f))},
+      {"NaN in a vector", variable(id, 1, 3, bytesOf(Vec3{1, nan, 2}))},
+      {"infinity in a colour", variable(id, 1, 4, bytesOf(Color{inf, 0, 0, 1}))},
+  };
+  for (const Case& c : cases) {
+    const uint64_t before = host.net->stats().dropped(DropReason::ImplausibleValue);
+    raw.send(c.packet, Delivery::Unreliable);
+    s.settle(3);
+    EXPECT_EQ(host.net->stats().dropped(DropReason::ImplausibleValue), before + 1) << c.what;
+  }
+  for (Peer* p : {&host, &a}) {
+    const NetworkObject* object = p->net->spawnedObject(id);
+    EXPECT_EQ(object->transform().position(), Vec3{}) << "no pose was taken";
+    EXPECT_TRUE(p->probe(id)->changes.empty()) << "no value was taken";
+    EXPECT_EQ(p->probe(id)->lean.value(), 0.f);
+  }
+  EXPECT_EQ(a.net->stats().dropped(DropReason::ImplausibleValue), 0u) << "nothing was passed on";
+  EXPECT_GE(linesContaining(host, "value not finite or out of range"), 1u) << "the drops are logged";
+  EXPECT_LE(linesContaining(host, "value not finite or out of range"), 4u) << "and the log is rate-limited";
+  raw.pump();
+  EXPECT_FALSE(raw.disconnected) << "a glitching simulation is not a reason to drop the player";
+
+  // The largest values an honest peer sends still pass.
+  raw.send(pose(id, ++tick, {{-9e4f, 10, 9e4f}, Quat::identity()}), Delivery::Unreliable);
+  raw.send(variable(id, 1, 2, bytesOf(359.5f)));
+  ASSERT_TRUE(s.runUntil([&] { return a.probe(id)->lean.value() == 359.5f; }));
+  ASSERT_TRUE(s.runUntil([&] { return a.net->spawnedObject(id)->transform().position().x < -8e4f; }));
+}
+
+TEST_P(HostileInput, AClientNeverTakesNonFiniteStateFromItsServer) {
+  Session s = session();
+  RawPeer raw = s.rawServer();
+  Peer& a = s.add("a");
+  ASSERT_TRUE(a.net->startClient());
+  ASSERT_TRUE(s.runUntil([&] {
+    raw.pump();
+    return raw.connected;
+  }));
+  constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+  std::vector<uint8_t> packet;
+  writeWelcome(packet, {wire::kProtocolVersion, 5, 30});
+  auto spawn = [&](uint32_t id, TransformState at, std::vector<uint8_t> lean) {
+    std::vector<uint8_t> state;
+    appendStateEntry(state, {1, 2, lean});
+    SpawnMessage m;
+    m.objectId = id;
+    m.templateId = "mover";
+    m.pose = at;
+    m.state = state;
+    writeSpawn(packet, m);
+  };
+  spawn(1, {{nan, 0, 0}, Quat::identity()}, bytesOf(0.f));
+  spawn(2, {}, bytesOf(nan));
+  spawn(3, {{1, 2, 3}, Quat::identity()}, bytesOf(1.5f));
+  raw.send(packet);
+  ASSERT_TRUE(s.runUntil([&] { return a.probe(3) != nullptr; }));
+  raw.send(pose(3, 50, {{0, nan, 0}, Quat::identity()}), Delivery::Unreliable);
+  raw.send(variable(3, 1, 2, bytesOf(std::numeric_limits<float>::infinity())));
+  s.settle(6);
+
+  EXPECT_EQ(a.net->stats().dropped(DropReason::ImplausibleValue), 4u);
+  EXPECT_EQ(a.net->spawnedObjects().size(), 1u);
+  EXPECT_EQ(a.game->findAll<Probe>().size(), 1u) << "half-built copies are destroyed";
+  EXPECT_EQ(a.probe(3)->lean.value(), 1.5f);
+  EXPECT_EQ(a.net->spawnedObject(3)->transform().position(), (Vec3{1, 2, 3}));
+  EXPECT_TRUE(a.net->isConnectedClient());
+}
+
+TEST_P(HostileInput, StateThatOvertakesTheWelcomeIsNotHeldAgainstTheServer) {
+  Session s = session();
+  RawPeer raw = s.rawServer();
+  Peer& a = s.add("a");
+  ASSERT_TRUE(a.net->startClient());
+  ASSERT_TRUE(s.runUntil([&] {
+    raw.pump();
+    return raw.connected;
+  }));
+  // A lossy link delivers the unreliable poses (and values) of objects the client
+  // has not heard of long before the reliable welcome and spawns get through.
+  for (uint32_t tick = 1; tick <= 40; ++tick) {
+    raw.send(pose(7, tick, {{1, 0, 0}, Quat::identity()}), Delivery::Unreliable);
+    raw.send(variable(7, 1, 2, bytesOf(float(tick))), Delivery::Unreliable);
+  }
+  s.settle(6);
+  ASSERT_TRUE(a.net->isRunning()) << "state before the welcome is expected traffic";
+  std::vector<uint8_t> welcome;
+  writeWelcome(welcome, {wire::kProtocolVersion, 5, 30});
+  raw.send(welcome);
+  for (uint32_t tick = 41; tick <= 80; ++tick) raw.send(pose(7, tick, {}), Delivery::Unreliable);
+  ASSERT_TRUE(s.runUntil([&] { return a.net->isConnectedClient(); }));
+  s.settle(6);
+  EXPECT_TRUE(a.net->isConnectedClient());
+  EXPECT_EQ(a.net->stats().dropped(DropReason::UnknownObject), 120u);
+  EXPECT_EQ(a.net->stats().dropped(DropReason::UnexpectedMessage), 0u);
+  EXPECT_TRUE(a.errors().empty());
+}
+
+TEST_P(HostileInput, GarbageFloodsEndTheConnectionAndWriteABoundedLog) {
+  Session s = session();
+  Peer& host = s.host();
+  std::vector<uint8_t> flood;
+  for (int i = 0; i < 1000; ++i) flood.insert(flood.end(), {200, 0, 0});
+  constexpr int kReconnects = 8;
+  for (int round = 0; round < kReconnects; ++round) {
+    RawPeer raw = s.rawClient();
+    ASSERT_TRUE(s.runUntil([&] {
+      raw.pump();
+      return welcomedId(raw) != kNoClientId;
+    }));
+    raw.send(flood);
+    ASSERT_TRUE(s.runUntil([&] {
+      raw.pump();
+      return raw.disconnected;
+    })) << "round " << round;
+  }
+  EXPECT_EQ(host.net->stats().dropped(DropReason::UnknownMessageType), 1000u * kReconnects);
+  EXPECT_LE(linesContaining(host, "dropped a message"), 40u) << "8 lines per peer, 40 for all peers together";
+  EXPECT_EQ(linesContaining(host, "connected from"), size_t{kReconnects}) << "every connect is logged once";
+  EXPECT_EQ(linesContaining(host, "disconnected: too many malformed messages (1000 dropped)"), size_t{kReconnects})
+      << "every disconnect is logged once, with its reason";
+  EXPECT_EQ(host.net->connectedClients(), std::vector<ClientId>{0});
+}
+
+TEST_P(HostileInput, EveryConnectAndDisconnectIsLoggedOnceWithItsReason) {
+  Session s = session();
+  Peer& host = s.host();
+  Peer& a = s.client("a");
+  Peer& b = s.client("b");
+  b.net->shutdown();
+  ASSERT_TRUE(s.runUntil([&] { return host.net->connectedClients().size() == 2; }));
+  host.net->shutdown();
+  ASSERT_TRUE(s.runUntil([&] { return !a.net->isRunning(); }));
+  const std::string from = GetParam() == Medium::Udp ? "127.0.0.1:" : "connection ";
+  EXPECT_EQ(linesContaining(host, "client 1 connected from " + from), 1u);
+  EXPECT_EQ(linesContaining(host, "client 2 connected from " + from), 1u);
+  EXPECT_EQ(linesContaining(host, "client 2 (" + from), 1u);
+  EXPECT_EQ(linesContaining(host, "disconnected: connection closed or timed out"), 1u);
+  EXPECT_EQ(linesContaining(host, "client 1 (" + from), 1u);
+  EXPECT_EQ(linesContaining(host, "disconnected: the server shut down"), 1u);
+  EXPECT_EQ(linesContaining(b, "disconnected from the server as client 2: this client left"), 1u);
+  EXPECT_EQ(linesContaining(a, "disconnected from the server as client 1: connection closed"), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Net, HostileInput, testing::Values(Medium::InMemory, Medium::Udp), mediumName);

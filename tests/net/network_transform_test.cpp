@@ -74,7 +74,7 @@ TEST_F(NetTransformPlayback, WithoutInterpolationEachPoseShowsAtOnce) {
 class TransformReplication : public SessionTest {};
 
 TEST_P(TransformReplication, RemoteCopiesFollowTheOwnerSmoothly) {
-  Session s = session(27531);
+  Session s = session();
   Peer& host = s.host();
   Peer& a = s.client("a");
   Peer& b = s.client("b");
@@ -106,7 +106,7 @@ TEST_P(TransformReplication, RemoteCopiesFollowTheOwnerSmoothly) {
 }
 
 TEST(NetTransformReplication, RemoteCopiesRideOutLossAndJitter) {
-  Session s(Medium::InMemory, 27532);
+  Session s(Medium::InMemory);
   s.hub.setConditions({.delaySeconds = 0.04, .jitterSeconds = 0.02, .unreliableLoss = 0.3});
   Peer& host = s.host();
   Peer& a = s.client("a");

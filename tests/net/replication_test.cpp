@@ -12,7 +12,7 @@ using Changes = std::vector<std::pair<int32_t, int32_t>>;
 class Replication : public SessionTest {};
 
 TEST_P(Replication, EveryChangeArrivesOnceOnEveryPeerWriterIncluded) {
-  Session s = session(27501);
+  Session s = session();
   Peer& host = s.host();
   Peer& a = s.client("a");
   Peer& b = s.client("b");
@@ -30,7 +30,7 @@ TEST_P(Replication, EveryChangeArrivesOnceOnEveryPeerWriterIncluded) {
 }
 
 TEST_P(Replication, EveryValueTypeArrivesWithOneNotificationEach) {
-  Session s = session(27502);
+  Session s = session();
   Peer& host = s.host();
   Peer& a = s.client("a");
   Peer& b = s.client("b");
@@ -59,7 +59,7 @@ TEST_P(Replication, EveryValueTypeArrivesWithOneNotificationEach) {
 }
 
 TEST_P(Replication, AnUnchangedWriteSendsNothingAndRaisesNothing) {
-  Session s = session(27503);
+  Session s = session();
   Peer& host = s.host();
   Peer& a = s.client("a");
   Peer& b = s.client("b");
@@ -78,7 +78,7 @@ TEST_P(Replication, AnUnchangedWriteSendsNothingAndRaisesNothing) {
 }
 
 TEST_P(Replication, ALateJoinerGetsEveryObjectWithItsCurrentValues) {
-  Session s = session(27504);
+  Session s = session();
   Peer& host = s.host();
   Peer& a = s.client("a");
   const uint32_t hosts = host.spawn("probe", kServerClientId);
@@ -106,7 +106,7 @@ TEST_P(Replication, ALateJoinerGetsEveryObjectWithItsCurrentValues) {
 }
 
 TEST_P(Replication, WritesByNonOwnersAreRefusedLocally) {
-  Session s = session(27505);
+  Session s = session();
   Peer& host = s.host();
   Peer& a = s.client("a");
   Peer& b = s.client("b");
@@ -129,7 +129,7 @@ TEST_P(Replication, WritesByNonOwnersAreRefusedLocally) {
 }
 
 TEST_P(Replication, ServerCallsRunOnTheServerWithTheConnectionsSender) {
-  Session s = session(27506);
+  Session s = session();
   Peer& host = s.host();
   Peer& a = s.client("a");
   Peer& b = s.client("b");

@@ -15,6 +15,7 @@
 #include "engine/net/network_object.h"
 #include "engine/net/network_transform.h"
 #include "engine/net/udp_transport.h"
+#include "tests/net/free_port.h"
 
 namespace rl::test {
 
@@ -145,7 +146,8 @@ class Session {
  public:
   static constexpr float kFrame = 1.f / 60;
 
-  Session(Medium medium, uint16_t port) : medium_(medium), port_(port) {}
+  explicit Session(Medium medium) : medium_(medium), port_(medium == Medium::Udp ? freeUdpPort() : 0) {}
+  uint16_t port() const { return port_; }
 
   std::unique_ptr<Transport> transport() {
     if (medium_ == Medium::InMemory) return std::make_unique<InMemoryTransport>(hub, "host:" + std::to_string(port_));
@@ -241,10 +243,11 @@ class Session {
   std::vector<std::unique_ptr<Peer>> peers_;
 };
 
-/// Each test owns a port so that tests over UDP can run in parallel.
+/// Each session over UDP takes a free port, so tests run side by side and
+/// beside any other program.
 class SessionTest : public testing::TestWithParam<Medium> {
  protected:
-  Session session(uint16_t port) { return Session(GetParam(), port); }
+  Session session() { return Session(GetParam()); }
 };
 
 }  // namespace rl::test

@@ -12,7 +12,7 @@ using Events = std::vector<std::string>;
 class Sessions : public SessionTest {};
 
 TEST_P(Sessions, StartingRaisesTheStartNotificationsInOrder) {
-  Session s = session(27511);
+  Session s = session();
   Peer& host = s.host();
   EXPECT_EQ(host.events, (Events{"serverStarted", "clientStarted", "clientConnected:0"}));
   EXPECT_TRUE(host.net->isHost() && host.net->isServer() && host.net->isClient());
@@ -33,7 +33,7 @@ TEST_P(Sessions, StartingRaisesTheStartNotificationsInOrder) {
 }
 
 TEST_P(Sessions, WhenTheHostStopsEveryClientHearsDisconnectThenStop) {
-  Session s = session(27512);
+  Session s = session();
   Peer& host = s.host();
   Peer& a = s.client("a");
   Peer& b = s.client("b");
@@ -61,7 +61,7 @@ TEST_P(Sessions, WhenTheHostStopsEveryClientHearsDisconnectThenStop) {
 }
 
 TEST_P(Sessions, AClientThatLeavesIsReportedOnlyToTheServer) {
-  Session s = session(27513);
+  Session s = session();
   Peer& host = s.host();
   Peer& a = s.client("a");
   Peer& b = s.client("b");
@@ -84,7 +84,7 @@ TEST_P(Sessions, AClientThatLeavesIsReportedOnlyToTheServer) {
 }
 
 TEST_P(Sessions, DestroyingTheManagersObjectEndsTheSession) {
-  Session s = session(27514);
+  Session s = session();
   Peer& host = s.host();
   Peer& a = s.client("a");
   host.game->destroy(*host.game->find("MultiplayerObj"));
@@ -94,7 +94,7 @@ TEST_P(Sessions, DestroyingTheManagersObjectEndsTheSession) {
 }
 
 TEST_P(Sessions, AClientWithNobodyToJoinStopsAgain) {
-  Session s = session(27515);
+  Session s = session();
   Peer& a = s.add("a");
   ASSERT_TRUE(a.net->startClient());
   ASSERT_TRUE(s.runUntil([&] { return !a.net->isRunning(); }, 20000));
@@ -102,7 +102,7 @@ TEST_P(Sessions, AClientWithNobodyToJoinStopsAgain) {
 }
 
 TEST_P(Sessions, ThePlayerTemplateGivesEveryClientOneOwnedObject) {
-  Session s = session(27516);
+  Session s = session();
   Peer& host = s.add("host");
   host.net->setPlayerTemplate("probe");
   ASSERT_TRUE(host.net->startHost());
@@ -121,7 +121,7 @@ TEST_P(Sessions, ThePlayerTemplateGivesEveryClientOneOwnedObject) {
 }
 
 TEST_P(Sessions, AnObjectTheServerDestroysIsDespawnedEverywhere) {
-  Session s = session(27517);
+  Session s = session();
   Peer& host = s.host();
   Peer& a = s.client("a");
   const uint32_t id = host.spawn("probe", kServerClientId);
@@ -142,7 +142,7 @@ TEST_P(Sessions, AnObjectTheServerDestroysIsDespawnedEverywhere) {
 }
 
 TEST_P(Sessions, TicksComeAtTheServersRate) {
-  Session s = session(27518);
+  Session s = session();
   Peer& host = s.add("host");
   host.net->config.tickRate = 20;
   ASSERT_TRUE(host.net->startHost());

@@ -1,5 +1,5 @@
 // ENet on loopback: real sockets, the limits we set, and the notices on close.
-// Each test uses a port of its own so tests can run in parallel.
+// Each test takes a free port so tests can run in parallel, beside any other program.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/net/udp_transport.h"
+#include "tests/net/free_port.h"
 
 namespace rl {
 namespace {
@@ -45,16 +46,18 @@ bool pumpUntil(std::vector<Endpoint*> endpoints, const std::function<bool()>& do
   return done();
 }
 
-UdpSettings on(uint16_t port) {
+/// Settings for one test's server and clients, on a port nothing holds.
+UdpSettings onAFreePort() {
   UdpSettings s;
-  s.port = port;
+  s.port = test::freeUdpPort();
   s.timeoutMinimumMs = 300;
   s.timeoutMaximumMs = 600;
   return s;
 }
 
 TEST(NetUdpTransport, CarriesReliableAndUnreliablePacketsOnLoopback) {
-  Endpoint server(on(27431)), client(on(27431));
+  const UdpSettings s = onAFreePort();
+  Endpoint server(s), client(s);
   ASSERT_TRUE(server.transport.listen());
   ASSERT_TRUE(client.transport.connect());
   ASSERT_TRUE(pumpUntil({&server, &client}, [&] {
@@ -73,7 +76,8 @@ TEST(NetUdpTransport, CarriesReliableAndUnreliablePacketsOnLoopback) {
 }
 
 TEST(NetUdpTransport, CloseTellsTheOtherEnd) {
-  Endpoint server(on(27432)), a(on(27432)), b(on(27432));
+  const UdpSettings s = onAFreePort();
+  Endpoint server(s), a(s), b(s);
   ASSERT_TRUE(server.transport.listen());
   a.transport.connect();
   b.transport.connect();
@@ -86,20 +90,21 @@ TEST(NetUdpTransport, CloseTellsTheOtherEnd) {
 }
 
 TEST(NetUdpTransport, ASecondServerOnTheSamePortCannotListen) {
-  UdpTransport first(on(27433)), second(on(27433));
+  const UdpSettings s = onAFreePort();
+  UdpTransport first(s), second(s);
   EXPECT_TRUE(first.listen());
   EXPECT_FALSE(second.listen());
 }
 
 TEST(NetUdpTransport, ConnectingToNobodyFailsWithinTheTimeout) {
-  Endpoint client(on(27434));
+  Endpoint client(onAFreePort());
   ASSERT_TRUE(client.transport.connect());
   EXPECT_TRUE(pumpUntil({&client}, [&] { return client.count(TransportEvent::Kind::Disconnected) == 1; }, 5));
   EXPECT_EQ(client.count(TransportEvent::Kind::Connected), 0);
 }
 
 TEST(NetUdpTransport, PacketsAboveTheSizeLimitAreNotSent) {
-  UdpSettings s = on(27435);
+  UdpSettings s = onAFreePort();
   s.maxPacketSize = 2000;
   Endpoint server(s), client(s);
   ASSERT_TRUE(server.transport.listen());
@@ -113,7 +118,7 @@ TEST(NetUdpTransport, PacketsAboveTheSizeLimitAreNotSent) {
 }
 
 TEST(NetUdpTransport, ConnectionsPerAddressAreLimited) {
-  UdpSettings s = on(27436);
+  UdpSettings s = onAFreePort();
   s.maxPeersPerAddress = 1;
   Endpoint server(s), first(s), second(s);
   ASSERT_TRUE(server.transport.listen());

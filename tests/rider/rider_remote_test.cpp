@@ -57,7 +57,7 @@ class OwnerAndRemote : public testing::Test {
                            0.5f * lean + side);
   }
 
-  Session s{Medium::InMemory, 1};
+  Session s{Medium::InMemory};
   Peer& host = s.host();
   Peer& client = s.client("rider");
   uint32_t bikeId = 0;
@@ -65,7 +65,7 @@ class OwnerAndRemote : public testing::Test {
 };
 
 TEST(RemoteCopy, WithNothingReceivedPosesWithTheInitialValues) {
-  Session s{Medium::InMemory, 2};
+  Session s{Medium::InMemory};
   Peer& host = s.host();
   Peer& client = s.client("rider");
   prepare(host);

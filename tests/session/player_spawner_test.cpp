@@ -46,7 +46,7 @@ struct HostAndClient {
 };
 
 TEST(PlayerSpawner, AClientOverUdpLoopbackGetsItsOwnChosenBike) {
-  HostAndClient s(Medium{nullptr, 27121}, /*hostBike=*/0, /*clientBike=*/2);
+  HostAndClient s(Medium{.hub = nullptr}, /*hostBike=*/0, /*clientBike=*/2);
   const ClientId clientId = s.client.net().localClientId();
   ASSERT_NE(clientId, 0u);
 

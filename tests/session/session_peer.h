@@ -9,6 +9,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "game/menus/preference_keys.h"
 #include "game/session/nexo_relay.h"
 #include "game/session/player_spawner.h"
+#include "tests/net/free_port.h"
 
 namespace rl::test {
 
@@ -35,7 +37,7 @@ struct SpawnPointAt {
 /// Where the scenes' transports reach each other.
 struct Medium {
   InMemoryHub* hub = nullptr;  // nullptr: UDP
-  uint16_t udpPort = kSoloPort;
+  uint16_t udpPort = freeUdpPort();  // where solo play listens, too
 
   std::unique_ptr<Transport> transport() const {
     if (hub) return std::make_unique<InMemoryTransport>(*hub, "host");
@@ -58,6 +60,7 @@ class SessionPeer {
     game = std::make_unique<Game>(config);
     game->log().setCapture(true);
     game->log().setEcho(false);
+    game->context().get<SoloPort>().port = medium_.udpPort;
     addBikeTemplates();
     game->scenes().add(1, "Menu", [this](Game&) { ++menuLoads; });
     game->scenes().add(2, "CenaPlay", [this](Game& g) { buildPlayScene(g); });
@@ -74,7 +77,12 @@ class SessionPeer {
 
   void frame() { game->frame(kFrame); }
 
-  NetworkManager& net() const { return *NetworkManager::instance(*game); }
+  /// The scene's manager; a test that reaches for it after the scene is gone fails, it does not crash.
+  NetworkManager& net() const {
+    NetworkManager* m = NetworkManager::instance(*game);
+    if (!m) throw std::logic_error("this peer's game has no NetworkManager (the play scene is not loaded)");
+    return *m;
+  }
   /// Spawned bikes as this peer sees them (every spawned object but the spawners).
   std::vector<NetworkObject*> bikes() const {
     std::vector<NetworkObject*> found;
@@ -84,6 +92,7 @@ class SessionPeer {
     return found;
   }
   PlayerSpawner* ownSpawner() const {
+    if (!NetworkManager::instance(*game)) return nullptr;
     for (NetworkObject* o : net().spawnedObjects())
       if (auto* s = o->gameObject().getComponent<PlayerSpawner>(); s && s->isOwner()) return s;
     return nullptr;

@@ -13,17 +13,18 @@ namespace {
 const std::vector<SpawnPointAt> kOnePoint{{{12, 0.5f, -40}, 90}};
 
 TEST(SoloStart, ListensOnTheLoopbackPortAndSpawnsTheChosenBikeAtTheSpawnPoint) {
-  SessionPeer host("host", Medium{}, kOnePoint);
+  const Medium udp{};
+  SessionPeer host("host", udp, kOnePoint);
   host.enterPlayScene(kModeSolo, /*bike=*/1);
 
   ASSERT_TRUE(host.net().isHost());
-  auto* udp = dynamic_cast<UdpTransport*>(host.net().transport());
-  ASSERT_NE(udp, nullptr);
-  EXPECT_EQ(udp->settings().address, "127.0.0.1");
-  EXPECT_EQ(udp->settings().port, 27015);
+  auto* transport = dynamic_cast<UdpTransport*>(host.net().transport());
+  ASSERT_NE(transport, nullptr);
+  EXPECT_EQ(transport->settings().address, "127.0.0.1");
+  EXPECT_EQ(transport->settings().port, udp.udpPort);
 
   // Something really listens there: a bare transport can connect.
-  UdpTransport probe(udp->settings());
+  UdpTransport probe(transport->settings());
   ASSERT_TRUE(probe.connect());
   bool connected = false;
   ASSERT_TRUE(runUntil({&host}, nullptr, [&] {
@@ -48,9 +49,12 @@ TEST(SoloStart, ListensOnTheLoopbackPortAndSpawnsTheChosenBikeAtTheSpawnPoint) {
 }
 
 TEST(SoloStart, APortHeldByAnotherProgramReturnsToTheMenuWithTheReason) {
-  UdpTransport squatter(UdpSettings{});  // the solo address and port
+  const Medium udp{};
+  UdpSettings held;
+  held.port = udp.udpPort;  // the solo address and port
+  UdpTransport squatter(held);
   ASSERT_TRUE(squatter.listen());
-  SessionPeer host("host", Medium{}, kOnePoint);
+  SessionPeer host("host", udp, kOnePoint);
   host.enterPlayScene(kModeSolo);
   host.frame();
   EXPECT_EQ(host.game->scenes().current(), 1);

@@ -13,7 +13,7 @@ namespace rl {
 
 namespace {
 
-constexpr int kBikeCount = 3;
+constexpr int kBikeCount = 4;
 
 nlohmann::json readBikeData(Game& game, const std::string& id) {
   const std::filesystem::path file = contentPath("bikes/" + id + ".json");

@@ -2,8 +2,10 @@
 
 #include "game/camera/play_camera.h"
 #include "game/content/bikes/bike_templates.h"
+#include "game/content/bikes/effects_content.h"
 #include "game/content/ragdoll/ragdoll_content.h"
 #include "game/content/rider/rider_content.h"
+#include "game/content/rider/trick_content.h"
 #include "game/content/screens/play_screen.h"
 #include "game/rider/crash/respawn_button.h"
 
@@ -14,6 +16,8 @@ void registerSubsystemContent(Game& game) {
   registerRiderContent(game);
   registerRagdollContent(game);
   registerCameraContent(game);
+  registerTrickContent(game);
+  registerEffectsContent(game);
   registerBikeTemplates(game);
 }
 
@@ -26,6 +30,8 @@ std::vector<std::string> playableBikeTemplates() {
 void addPlayScreen(Game& game) {
   GameObject& screen = buildPlayScreen(game);
   addRespawnButton(game, screen);
+  addSignalButtons(game, screen);
+  addTrickButtons(game, screen);
 }
 
 void addPlayCamera(Game& game) { buildPlayCamera(game); }

@@ -9,6 +9,7 @@
 #include "game/economy/delivery_controller.h"
 #include "game/rider/crash/moto_ragdoll_joint_imitation.h"
 #include "game/rider/crash/moto_status.h"
+#include "game/rider/tricks/tricks_controller.h"
 
 namespace rl {
 
@@ -18,6 +19,7 @@ void MotoStatus::crashSequence() {
   throwRagdoll();
   if (carriesBag()) throwBag();
   if (isOwner() && instantiatedRagdoll) showRagdollCameras(gameObject(), *instantiatedRagdoll);
+  if (isOwner()) endTrickMode(gameObject());
 }
 
 void MotoStatus::recoverySequence() {

@@ -1,0 +1,81 @@
+#include "server/relay/relay_node_server.h"
+
+#include <array>
+#include <chrono>
+
+namespace rl::relay {
+namespace {
+
+double steadySeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+constexpr double kExpirePeriodSeconds = 0.1;
+constexpr int kWaitMs = 20;
+
+}  // namespace
+
+RelayNodeServer::RelayNodeServer(const Key& relaySecret, RelayNodeServerSettings settings)
+    : settings_(std::move(settings)),
+      node_(relaySecret, settings_.node,
+            [this](const UdpAddress& to, std::span<const uint8_t> d) { socket_.sendTo(to, d); }) {
+  if (!settings_.clock) settings_.clock = steadySeconds;
+}
+
+RelayNodeServer::~RelayNodeServer() { stop(); }
+
+bool RelayNodeServer::start() {
+  if (running_) return true;
+  if (!socket_.open(settings_.listenAddress, settings_.port)) return false;
+  running_ = true;
+  thread_ = std::thread([this] { run(); });
+  return true;
+}
+
+void RelayNodeServer::stop() {
+  running_ = false;
+  if (thread_.joinable()) thread_.join();
+  socket_.close();
+}
+
+void RelayNodeServer::run() {
+  std::array<uint8_t, kMaxDatagram + 1> buffer;
+  double lastExpire = settings_.clock();
+  while (running_) {
+    socket_.wait(kWaitMs);
+    std::lock_guard lock(mutex_);
+    const double now = settings_.clock();
+    UdpAddress from;
+    while (std::optional<size_t> size = socket_.receive(buffer, from)) {
+      // A datagram longer than the protocol allows arrives cut to one byte past
+      // the limit, so the node still sees it as too long and drops it.
+      node_.handle(from, std::span(buffer).first(std::min(*size, buffer.size())), now);
+    }
+    if (now - lastExpire >= kExpirePeriodSeconds) {
+      node_.expire(now);
+      lastExpire = now;
+    }
+  }
+}
+
+bool RelayNodeServer::isLive(const RelayAllocationId& allocation) const {
+  std::lock_guard lock(mutex_);
+  return node_.isLive(allocation);
+}
+
+RelayNodeStats RelayNodeServer::stats() const {
+  std::lock_guard lock(mutex_);
+  return node_.stats();
+}
+
+void RelayNodeServer::setOnAllocationClosed(std::function<void(const RelayAllocationId&)> callback) {
+  std::lock_guard lock(mutex_);
+  node_.onAllocationClosed = std::move(callback);
+}
+
+void RelayNodeServer::setUnixClock(std::function<uint64_t()> clock) {
+  std::lock_guard lock(mutex_);
+  node_.unixClock = std::move(clock);
+}
+
+}  // namespace rl::relay
