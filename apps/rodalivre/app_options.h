@@ -20,6 +20,8 @@ struct AppOptions {
   int bots = 0;
   /// Length of a headless run in seconds (0: its default).
   double seconds = 0;
+  /// Headless runs: where the game's sound is recorded as a WAV file (empty: not recorded).
+  std::filesystem::path audioOut;
   /// Bike to ride, stored as the chosen bike before the play scene starts.
   std::optional<int> bike;
 

@@ -30,6 +30,7 @@ void describeOptions(CLI::App& app, AppOptions& o) {
   app.add_option("--telemetry", o.telemetry, "Where a ride writes its telemetry (JSON lines)");
   app.add_option("--bots", o.bots, "Bots that ride alongside, headless")->check(CLI::NonNegativeNumber);
   app.add_option("--seconds", o.seconds, "Length of a headless run")->check(CLI::PositiveNumber);
+  app.add_option("--audio-out", o.audioOut, "Headless runs: record the game's sound to this WAV file");
   app.add_option("--bike", o.bike, "Bike id to ride (stored as the chosen bike)")
       ->check(CLI::Range(0, rl::bikeTemplateCount() - 1));
 }

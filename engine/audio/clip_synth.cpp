@@ -73,48 +73,135 @@ float firingFrequency(float rpm, int cylinders) {
   return std::max(1.f, rpm) / 60.f * std::max(1, cylinders) / 2.f;
 }
 
-/// One firing cycle of the engine note at phase `cycles` (any real number):
-/// odd-heavy harmonics for the exhaust's bark plus a noisy pop at each firing.
-float engineWave(double cycles, float noise) {
-  float phase = static_cast<float>(cycles - std::floor(cycles));
-  float s = 0;
-  for (int n = 1; n <= 10; ++n) {
-    float weight = (n % 2 ? 1.f : 0.55f) / std::pow(static_cast<float>(n), 0.9f);
-    s += weight * std::sin(kTwoPi * n * phase + 0.7f * n);
+/// Where, as a fraction of one two-turn cycle, firing `k` of the cycle comes.
+double firingPosition(int k, const EngineVoice& voice) {
+  int cylinders = std::max(1, voice.cylinders);
+  double early = (k % 2 == 1) ? clamp01(voice.unevenFiring) * 0.25 : 0.0;
+  return (k - early) / cylinders;
+}
+
+/// The speed factor (close to 1) that makes `samples` hold a whole number of
+/// the note's repeats: one firing interval when the firings are evenly
+/// spaced, a two-turn cycle when they are not.
+double wholeRepeatsScale(int samples, float rpm, const EngineVoice& voice) {
+  double cycles = static_cast<double>(samples) * std::max(1.f, rpm) / 120.0 / kSynthSampleRate;
+  double perCycle = voice.unevenFiring > 0 ? 1.0 : std::max(1, voice.cylinders);
+  double repeats = cycles * perCycle;
+  return std::max(1.0, std::round(repeats)) / repeats;
+}
+
+/// Lays engine pulses into a wave. Each firing adds a ringing, decaying
+/// pulse; with `wrap`, what rings past the end of the wave continues at its
+/// start (for seamless loops).
+class PulseWriter {
+ public:
+  PulseWriter(std::vector<float>& wave, const EngineVoice& voice, uint64_t seed, bool wrap)
+      : wave_(wave), voice_(voice), noise_(seed), wrap_(wrap) {}
+
+  /// A firing at sample `at` of an engine firing `firingHz` times a second.
+  void fire(int at, float firingHz, float strength) {
+    float decay = clamp(0.1f / firingHz, 0.001f, 0.005f);
+    int length = static_cast<int>(5 * decay * kSynthSampleRate);
+    float rough = clamp01(voice_.roughness);
+    strength *= 1 + 0.25f * rough * noise_.next();
+    const float ring = kTwoPi * voice_.resonanceHz / kSynthSampleRate;
+    const float fall = 1.f / (decay * kSynthSampleRate);
+    const int n = static_cast<int>(wave_.size());
+    for (int j = 0; j < length; ++j) {
+      int i = at + j;
+      if (i >= n) {
+        if (!wrap_) break;
+        i %= n;
+      }
+      float envelope = std::exp(-j * fall);
+      float tone = std::sin(ring * j) + voice_.brightness * 0.5f * std::sin(2.7f * ring * j + 1.1f);
+      hiss_ += (noise_.next() - hiss_) * kHissSmoothing;  // combustion noise, dull rather than a hiss
+      float hiss = 2 * rough * hiss_ * std::exp(-j * fall * 2.5f);
+      wave_[i] += strength * envelope * (tone + hiss);
+    }
   }
-  s += 0.8f * std::exp(-6.f * phase) * noise;
-  return s;
+  /// Any real in -1..1 from this writer's noise, for callers' own variation.
+  float noise() { return noise_.next(); }
+
+ private:
+  // One-pole low-pass of about 2 kHz at the synth's rate.
+  static constexpr float kHissSmoothing = 0.45f;
+
+  std::vector<float>& wave_;
+  const EngineVoice& voice_;
+  Noise noise_;
+  float hiss_ = 0;
+  bool wrap_;
+};
+
+/// Engine note over `wave`, the engine turning at rpmAt(i) at sample i and
+/// firing only where firingAllowed(i); `cyclesPerSampleScale` stretches the
+/// speed (for loops that must hold whole cycles). Adds the fundamental too.
+template <class Rpm, class Allowed>
+void writeEngine(std::vector<float>& wave, const EngineVoice& voice, Rpm rpmAt, Allowed firingAllowed,
+                 double cyclesPerSampleScale, bool wrap, float overrun, uint64_t seed) {
+  PulseWriter pulses(wave, voice, seed, wrap);
+  const int cylinders = std::max(1, voice.cylinders);
+  // Loops start half a firing before the first, so their seam falls where the
+  // last pulse has rung out, not on a pulse's sharp onset.
+  double cycle = wrap ? -0.5 / cylinders : 0;  // two-turn cycles turned so far
+  int nextFiring = 0;  // counts firings from the start
+  // The fundamental follows the firing gate within a few milliseconds: it
+  // starts silent so that a loop's seam (which may fall in a cut) joins.
+  float body = 0;
+  const float bodyFollow = 1.f - std::exp(-1.f / (0.003f * kSynthSampleRate));
+  for (int i = 0; i < static_cast<int>(wave.size()); ++i) {
+    float rpm = rpmAt(i);
+    float firingHz = firingFrequency(rpm, cylinders);
+    bool allowed = firingAllowed(i);
+    body += ((allowed ? 1.f : 0.f) - body) * bodyFollow;
+    while (std::floor(nextFiring / cylinders) + firingPosition(nextFiring % cylinders, voice) <= cycle) {
+      if (allowed) {
+        bool pop = overrun > 0 && pulses.noise() > 1 - 0.08f * overrun;
+        pulses.fire(i, firingHz, pop ? 2.2f : 1.f);
+      }
+      ++nextFiring;
+    }
+    wave[i] += 0.25f * body * std::sin(static_cast<float>(kTwoPi * cycle * cylinders));
+    cycle += rpm / 120.0 / kSynthSampleRate * cyclesPerSampleScale;
+  }
 }
 
 }  // namespace
 
-ClipPtr synthEngineTone(std::string name, float rpm, float seconds, int cylinders) {
-  float f = firingFrequency(rpm, cylinders);
+ClipPtr synthEngineTone(std::string name, float rpm, float seconds, const EngineVoice& voice) {
   int n = sampleCountFor(seconds);
-  // Whole firing cycles over the clip keep the harmonic part seamless; the
-  // noise is folded at the seam.
-  double periods = std::max(1.0, std::round(static_cast<double>(n) * f / kSynthSampleRate));
-  double cyclesPerSample = periods / n;
-  int overlap = std::min(n / 4, kSynthSampleRate / 50);
-  Noise noise(0x51ED + static_cast<uint64_t>(rpm));
-  std::vector<float> wave(n + overlap);
-  for (int i = 0; i < n + overlap; ++i) wave[i] = engineWave(i * cyclesPerSample, noise.next());
-  return toClip(std::move(name), foldSeam(std::move(wave), overlap));
+  // Whole repeats over the clip: the pulse train then continues exactly
+  // across the seam, and the pulses wrapped past the end finish it.
+  double scale = wholeRepeatsScale(n, rpm, voice);
+  std::vector<float> wave(n);
+  writeEngine(wave, voice, [rpm](int) { return rpm; }, [](int) { return true; }, scale, true, 0,
+              0x51ED + static_cast<uint64_t>(rpm));
+  return toClip(std::move(name), wave);
 }
 
 ClipPtr synthEngineSweep(std::string name, float fromRpm, float toRpm, float seconds,
-                         int cylinders) {
+                         const EngineVoice& voice, float overrun) {
   int n = sampleCountFor(seconds);
-  Noise noise(0x5EE9 + static_cast<uint64_t>(fromRpm + toRpm));
   std::vector<float> wave(n);
-  double cycles = 0;
-  for (int i = 0; i < n; ++i) {
-    float t = static_cast<float>(i) / n;
-    float rpm = fromRpm + (toRpm - fromRpm) * t;
-    wave[i] = engineWave(cycles, noise.next());
-    cycles += firingFrequency(rpm, cylinders) / kSynthSampleRate;
-  }
+  auto rpmAt = [&](int i) { return fromRpm + (toRpm - fromRpm) * static_cast<float>(i) / n; };
+  writeEngine(wave, voice, rpmAt, [](int) { return true; }, 1.0, false, clamp01(overrun),
+              0x5EE9 + static_cast<uint64_t>(fromRpm + toRpm));
   fadeEdges(wave);
+  return toClip(std::move(name), wave);
+}
+
+ClipPtr synthRevLimiter(std::string name, float rpm, float cutsPerSecond, float seconds,
+                        const EngineVoice& voice) {
+  int cuts = std::max(1, static_cast<int>(std::lround(seconds * std::max(0.5f, cutsPerSecond))));
+  int perCut = sampleCountFor(seconds / cuts);
+  int n = perCut * cuts;
+  // Each cut holds whole repeats, so every burst starts on the same firing.
+  double scale = wholeRepeatsScale(perCut, rpm, voice);
+  std::vector<float> wave(n);
+  auto firing = [perCut](int i) { return i % perCut < perCut * 2 / 3; };
+  writeEngine(wave, voice, [rpm](int) { return rpm; }, firing, scale, true, 0,
+              0xC0DE + static_cast<uint64_t>(rpm));
   return toClip(std::move(name), wave);
 }
 

@@ -13,14 +13,40 @@ namespace rl {
 
 inline constexpr int kSynthSampleRate = 22050;
 
-/// Steady engine note of a four-stroke engine turning at `rpm`, with
-/// `cylinders` firing per two turns. Loopable.
-ClipPtr synthEngineTone(std::string name, float rpm, float seconds, int cylinders = 2);
+/// What makes one engine sound unlike another, whatever its speed. The note is
+/// a train of exhaust pulses, one per firing, each ringing at the exhaust's
+/// resonance and dying away before the next; a faint fundamental at the
+/// firing rate gives it body.
+struct EngineVoice {
+  /// Firings per two turns (a four-stroke single: 1; a two-stroke single or
+  /// a four-stroke twin: 2; an inline four: 4).
+  int cylinders = 2;
+  /// 0: evenly spaced firings; towards 1 every second firing comes early, the
+  /// lope of a narrow-angle twin.
+  float unevenFiring = 0;
+  /// Ring of each pulse, Hz: low for a big thumper, high for a small buzzy engine.
+  float resonanceHz = 260;
+  /// Weight of an overtone ringing at 2.7 x the resonance: the engine's rasp.
+  float brightness = 0.5f;
+  /// Combustion noise and pulse-to-pulse variation, 0 (turbine smooth) .. 1.
+  float roughness = 0.5f;
+};
+
+/// Steady engine note at `rpm`. Loopable: whole two-turn cycles, and the
+/// pulses ringing past the end continue at the start.
+ClipPtr synthEngineTone(std::string name, float rpm, float seconds, const EngineVoice& voice = {});
 
 /// Engine note whose speed glides from `fromRpm` to `toRpm` over the clip:
-/// rising for an accelerating engine, falling for a released throttle. One-shot.
+/// rising for an accelerating engine, falling for a released throttle (with
+/// `overrun` in 0..1, the odd pop of a closed throttle). One-shot.
 ClipPtr synthEngineSweep(std::string name, float fromRpm, float toRpm, float seconds,
-                         int cylinders = 2);
+                         const EngineVoice& voice = {}, float overrun = 0);
+
+/// An engine held on its rev limiter at `rpm`: bursts of firing cut off
+/// `cutsPerSecond` times a second (the ignition skips about a third of each
+/// cut). Loopable: whole cuts, each starting on a firing.
+ClipPtr synthRevLimiter(std::string name, float rpm, float cutsPerSecond, float seconds,
+                        const EngineVoice& voice = {});
 
 /// Rising and falling siren wail between `lowHz` and `highHz`, one wail every
 /// `cycleSeconds`, `cycles` wails long. Loopable.

@@ -12,7 +12,7 @@ VoiceId HeadlessAudioBackend::createVoice() {
 
 void HeadlessAudioBackend::play(VoiceId id, const ClipPtr& clip, float offsetSeconds,
                                 const VoiceParams& params) {
-  if (Voice* v = find(id)) *v = Voice{clip, VoiceState::Playing, offsetSeconds, params};
+  if (Voice* v = find(id)) *v = Voice{clip, VoiceState::Playing, offsetSeconds, params, v->plays + 1};
 }
 
 void HeadlessAudioBackend::update(VoiceId id, const VoiceParams& params) {

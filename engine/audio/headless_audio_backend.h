@@ -16,6 +16,7 @@ class HeadlessAudioBackend : public AudioBackend {
     VoiceState state = VoiceState::Stopped;
     float startOffset = 0;  // where in the clip the last play() started
     VoiceParams params;
+    uint64_t plays = 0;     // how many times play() started this voice
   };
 
   const char* name() const override { return "headless"; }
@@ -31,6 +32,8 @@ class HeadlessAudioBackend : public AudioBackend {
   /// The voice's mirror, or nullptr for an unknown id.
   const Voice* voice(VoiceId id) const;
   int voiceCount() const { return static_cast<int>(voices_.size()); }
+  /// Every voice by id, for a mixer that renders what they sound.
+  const std::map<VoiceId, Voice>& voices() const { return voices_; }
   /// Voices now sounding (playing, not paused).
   int playingCount() const;
   const ListenerPose& listener() const { return listener_; }

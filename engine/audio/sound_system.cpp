@@ -11,6 +11,8 @@
 namespace rl {
 namespace {
 
+constexpr int kRecordingSampleRate = 44100;
+
 VoiceParams paramsOf(const AudioSource& s) {
   VoiceParams p;
   p.gain = s.volume();
@@ -48,6 +50,7 @@ SoundSystem::SoundSystem(Game& game, const DeviceOpener& openDevice) : game_(gam
 }
 
 SoundSystem::~SoundSystem() {
+  finishRecording();
   for (auto& [source, voice] : voices_) backend_->destroyVoice(voice.id);
 }
 
@@ -84,6 +87,36 @@ void SoundSystem::render() {
     backend_->destroyVoice(it->second.id);
     it = voices_.erase(it);
   }
+  record();
+}
+
+bool SoundSystem::recordTo(const std::string& path, std::string& error) {
+  if (!headlessBackend_) {
+    error = "sound is playing through a device; only headless sound can be recorded";
+    return false;
+  }
+  if (!recording_.open(path, kRecordingSampleRate, 2, error)) return false;
+  recordingMixer_ = std::make_unique<SoftwareMixer>(kRecordingSampleRate);
+  recordingError_.clear();
+  return true;
+}
+
+bool SoundSystem::finishRecording() {
+  if (!recording_.isOpen()) return recordingError_.empty();
+  if (!recording_.close() && recordingError_.empty()) recordingError_ = recording_.error();
+  recordingMixer_.reset();
+  return recordingError_.empty();
+}
+
+void SoundSystem::record() {
+  if (!recordingMixer_ || !recording_.isOpen()) return;
+  recordingBlock_.clear();
+  recordingMixer_->mix(*headlessBackend_, game_.time().unscaledDeltaTime(), recordingBlock_);
+  if (recording_.write(recordingBlock_)) return;
+  recordingError_ = recording_.error();
+  game_.log().error("Audio: " + recordingError_ + "; recording stopped");
+  recording_.close();
+  recordingMixer_.reset();
 }
 
 void SoundSystem::follow(AudioSource& source, Voice& voice) {

@@ -6,7 +6,9 @@
 //
 // Output::Device tries the default device (OpenAL) and falls back to the
 // headless backend, with one log line, when there is none. Output::Headless
-// never touches a device (tests, dedicated hosts).
+// never touches a device (tests, dedicated hosts); it can still record what
+// a device would play to a WAV file (recordTo), mixed by the software mixer
+// on the game's real clock, so a headless ride can be listened to afterwards.
 #include <functional>
 #include <map>
 #include <memory>
@@ -14,6 +16,8 @@
 
 #include "engine/audio/audio_backend.h"
 #include "engine/audio/audio_mixer.h"
+#include "engine/audio/software_mixer.h"
+#include "engine/audio/wav_writer.h"
 #include "engine/core/ref.h"
 #include "engine/core/system.h"
 
@@ -47,6 +51,15 @@ class SoundSystem : public System {
   void setListenerSource(std::function<ListenerPose()> source) { listenerSource_ = std::move(source); }
   const ListenerPose& listener() const { return listener_; }
 
+  /// Starts recording the mix to `path` (stereo, 16-bit). Headless output
+  /// only; false with the reason in `error` otherwise or when the file cannot
+  /// be made.
+  bool recordTo(const std::string& path, std::string& error);
+  /// Finishes the recording; false when any of it could not be written (the
+  /// reason in recordingError()). True when nothing was recorded.
+  bool finishRecording();
+  const std::string& recordingError() const { return recordingError_; }
+
   void render() override;
 
  private:
@@ -57,6 +70,7 @@ class SoundSystem : public System {
     uint64_t playCount = 0;
   };
   void follow(AudioSource& source, Voice& voice);
+  void record();
 
   Game& game_;
   std::unique_ptr<AudioBackend> backend_;
@@ -64,6 +78,10 @@ class SoundSystem : public System {
   ListenerPose listener_;
   std::function<ListenerPose()> listenerSource_;
   std::map<const AudioSource*, Voice> voices_;
+  std::unique_ptr<SoftwareMixer> recordingMixer_;
+  WavWriter recording_;
+  std::vector<float> recordingBlock_;
+  std::string recordingError_;
 };
 
 }  // namespace rl

@@ -1,6 +1,10 @@
 #include "game/bike/moto_controller.h"
 
+#include <algorithm>
+
+#include "engine/physics/box_collider.h"
 #include "engine/physics/physics.h"
+#include "engine/physics/sphere_collider.h"
 
 namespace rl {
 
@@ -15,16 +19,36 @@ void MotoController::awake() {
   // A bike placed pitched or rolled starts level: only its heading is kept.
   const float yaw = transform().eulerAngles().y;
   transform().setRotation(Quat::fromEuler(0, yaw, 0));
+  excludeWheelCollisions();
 }
 
-void MotoController::GearChange(float time) { startRoutine(gearChangeRoutine(time)); }
+void MotoController::excludeWheelCollisions() {
+  // The body's box reaches into the wheels. A new bike's first physics step
+  // runs before its first frame, so the pairs are excluded from creation on:
+  // a step with them colliding spins the rear wheel backwards and sets the
+  // bike creeping. The second front wheel's collider is deliberately left
+  // colliding with the body.
+  BoxCollider* box = gameObject().getComponent<BoxCollider>();
+  SphereCollider* rear = motoGeometry.rPhysicsWheel->getComponent<SphereCollider>();
+  SphereCollider* front = motoGeometry.fPhysicsWheel->getComponent<SphereCollider>();
+  physics().ignoreCollision(*box, *rear);
+  physics().ignoreCollision(*box, *front);
+}
 
-Routine MotoController::gearChangeRoutine(float time) {
+void MotoController::GearChange(float time) {
   changeGear = false;
   engineSettings.currentGear = 0;
-  co_await WaitSeconds{time};
-  // Overlapping changes: the first one to finish gives the drive back.
+  const double ends = stepClock_ + time;
+  gearChangeEndsAt_ = gearChangeEndsAt_ ? std::min(*gearChangeEndsAt_, ends) : ends;
+}
+
+void MotoController::endGearChangeWhenDue() {
+  // Checked by the physics step itself: a timed routine resumes only once per
+  // frame, after the frame's physics steps, and held the drive back up to a
+  // frame longer.
+  if (!gearChangeEndsAt_ || stepClock_ < *gearChangeEndsAt_ - 1e-6) return;
   changeGear = true;
+  gearChangeEndsAt_.reset();
 }
 
 float MotoController::GroundConformity(bool toggle) {

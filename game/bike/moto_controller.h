@@ -9,9 +9,9 @@
 // the published rate and it carries the rider's name plate.
 //
 // Lifecycle:
-//   awake()        the body is levelled: yaw kept, pitch and roll 0
-//   start()        takes its bodies and joints, excludes the body/wheel
-//                  collisions, publishes the player's name (owner) or makes
+//   awake()        the body is levelled: yaw kept, pitch and roll 0; the body
+//                  box stops colliding with the main wheels
+//   start()        takes its bodies and joints, publishes the player's name (owner) or makes
 //                  the name plate (remote), and claims Owner (owner)
 //   fixedUpdate()  the physics step (owner) or the mirroring (remote)
 //   update()       owner: wheelie detection, the drawn rear wheel, the rider's lean
@@ -21,11 +21,11 @@
 //
 // Other parts of the game meet the controller only through its fields (the
 // names are the game's data model; keep them).
+#include <optional>
 #include <string>
 
 #include "engine/core/game.h"
 #include "engine/core/ref.h"
-#include "engine/core/routine.h"
 #include "engine/math/curve.h"
 #include "engine/math/vector.h"
 #include "engine/net/fixed_string.h"
@@ -146,7 +146,10 @@ class MotoController : public NetworkBehaviour {
   static MotoController* Owner(Game& game);
 
   // ---- operations ---------------------------------------------------------------------------------
-  /// Starts the gear change routine: no drive torque for `time` seconds of game time.
+  /// Starts a gear change: no drive torque for `time` seconds of game time,
+  /// counted in physics steps so the drive comes back at the first step
+  /// `time` after the change began (not at the next frame after that). When
+  /// changes overlap, the first to end gives the drive back.
   void GearChange(float time);
   /// With toggle on, reads the body's current roll into groundZ; returns groundZ (degrees).
   float GroundConformity(bool toggle);
@@ -164,11 +167,12 @@ class MotoController : public NetworkBehaviour {
     Ref<MotoController> controller;
   };
 
+  // When created.
+  void excludeWheelCollisions();
   // First frame.
   void findConsole();
   void giveCameraTarget();
   void takeBodiesAndJoints();
-  void excludeWheelCollisions();
   void publishPlayerName();
   void makeNamePlate();
 
@@ -200,8 +204,14 @@ class MotoController : public NetworkBehaviour {
   // Every frame, owner copy, after the wheelie probes (moto_controller_lean.cpp).
   void leanRider(float dt);
 
-  Routine gearChangeRoutine(float time);
+  /// Gives the drive back once the pending gear change has run its time.
+  void endGearChangeWhenDue();
   Physics& physics() const;
+
+  /// Game time of the owner's physics steps so far, seconds.
+  double stepClock_ = 0;
+  /// When the pending gear change ends, on stepClock_; none while no change is pending.
+  std::optional<double> gearChangeEndsAt_;
 
   Signal<const FixedString512&, const FixedString512&>::Id messageConnection_ = 0;
 };

@@ -1,8 +1,6 @@
 // MotoController's first frame: it takes its bodies and joints, and sets up
 // what differs between the owner copy and remote copies.
-#include "engine/physics/box_collider.h"
 #include "engine/physics/physics.h"
-#include "engine/physics/sphere_collider.h"
 #include "game/bike/bike_camera_target.h"
 #include "game/bike/moto_controller.h"
 #include "game/menus/game_prefs.h"
@@ -16,7 +14,6 @@ void MotoController::start() {
   if (owner) giveCameraTarget();
   takeBodiesAndJoints();
   game().time().setTargetFrameRate(60);
-  excludeWheelCollisions();
   if (owner) publishPlayerName();
   else makeNamePlate();
   if (owner) game().context().get<OwnerSlot>().controller = this;
@@ -47,15 +44,6 @@ void MotoController::takeBodiesAndJoints() {
   fPhysicsWheelConfigJoint = motoGeometry.fPhysicsWheel->getComponent<ConfigurableJoint>();
   if (motoGeometry.hasSecondaryFrontWheel())
     secondaryFPhysicsWheelConfigJoint = motoGeometry.secondaryFPhysicsWheel->getComponent<ConfigurableJoint>();
-}
-
-void MotoController::excludeWheelCollisions() {
-  // The second front wheel's collider is deliberately left colliding with the body.
-  BoxCollider* box = gameObject().getComponent<BoxCollider>();
-  SphereCollider* rear = motoGeometry.rPhysicsWheel->getComponent<SphereCollider>();
-  SphereCollider* front = motoGeometry.fPhysicsWheel->getComponent<SphereCollider>();
-  physics().ignoreCollision(*box, *rear);
-  physics().ignoreCollision(*box, *front);
 }
 
 void MotoController::publishPlayerName() {

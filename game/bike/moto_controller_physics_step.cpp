@@ -57,6 +57,7 @@ void MotoController::ownerStep(float dt) {
   holdAttitude(dt);
   driveWheelie();
   publishWheelSpin();
+  stepClock_ += dt;
 }
 
 void MotoController::turnPedals(float raw, float dt) {
@@ -102,6 +103,7 @@ void MotoController::placeCenterOfMass(float raw) {
 }
 
 void MotoController::shiftGears(float speed) {
+  endGearChangeWhenDue();
   // The band change is seen against the previous step's band, before this step's is computed.
   if (currGear != prevGear) GearChange(0.15f);
   prevGear = currGear;

@@ -43,6 +43,9 @@ enum ExitCode { kDone = 0, kUnusable = 2, kScriptFailed = 3, kNoBike = 4, kPeerF
 
 double kmh(double metresPerSecond) { return metresPerSecond * 3.6; }
 
+/// "1 rider", "3 riders".
+std::string counted(size_t n, const char* one, const char* many) { return fmt::format("{} {}", n, n == 1 ? one : many); }
+
 class HeadlessRide {
  public:
   HeadlessRide(Game& game, const HeadlessRideOptions& options, std::optional<RideScript> script, std::ostream& out)
@@ -205,17 +208,17 @@ class HeadlessRide {
 
   void writeRiderSummary(uint64_t lines) {
     out_ << fmt::format(
-        "Ride: {:.2f} s on bike {}, {} peer(s), {} telemetry lines, distance {:.1f} m, top speed {:.1f} km/h, "
+        "Ride: {:.2f} s on bike {}, {}, {} telemetry lines, distance {:.1f} m, top speed {:.1f} km/h, "
         "crashes {}, script failures {}\n",
-        seconds(), read(prefsOf(game_), kIdBike), peers(), lines, riderStats_.distance(),
+        seconds(), read(prefsOf(game_), kIdBike), counted(static_cast<size_t>(peers()), "peer", "peers"), lines, riderStats_.distance(),
         kmh(riderStats_.topSpeed()), riderStats_.crashes(), player_.failures().size());
   }
 
   void writeBotSummary() {
     RideStats total;
     for (const RideStats& s : botStats_) total.add(s);
-    out_ << fmt::format("Bots: {} riders for {:.2f} s: distance {:.1f} m, top speed {:.1f} km/h, crashes {}\n",
-                        bots_.size(), seconds(), total.distance(), kmh(total.topSpeed()), total.crashes());
+    out_ << fmt::format("Bots: {} for {:.2f} s: distance {:.1f} m, top speed {:.1f} km/h, crashes {}\n",
+                        counted(bots_.size(), "rider", "riders"), seconds(), total.distance(), kmh(total.topSpeed()), total.crashes());
   }
 
   Game& game_;

@@ -1,5 +1,8 @@
 // One physics step of the controller at a time: the step is called directly,
 // so what it wrote is seen before the physics integrates anything.
+#include <algorithm>
+#include <vector>
+
 #include "tests/bike/bike_fixture.h"
 
 namespace rl::test {
@@ -39,21 +42,56 @@ INSTANTIATE_TEST_SUITE_P(Cases, GearBands,
                          ::testing::Values(GearCase{5, 0, 1, 0}, GearCase{5, 12, 3, 0.4f}, GearCase{5, 4.9f, 1, 0.98f},
                                            GearCase{5, 30, 5, 1}, GearCase{1, 0.5f, 1, 0.5f}));
 
-TEST_F(OneStep, ABandChangeCutsTheDriveTorqueForAMomentButNotThePush) {
+/// Records, after every physics step of the bike, whether the drive torque was cut.
+class GearCutWatch : public Behaviour {
+ public:
+  MotoController* moto = nullptr;
+  std::vector<bool> cut;
+  void fixedUpdate() override { cut.push_back(moto->engineSettings.currentGear == 0); }
+};
+
+// The game's frames are not its physics steps: at 60 frames per second a frame
+// has no step or one, a slow frame has several. The cut is the same whatever
+// the frame rate.
+class GearCutAtFrameRate : public ::testing::TestWithParam<float> {};
+
+TEST_P(GearCutAtFrameRate, ABandChangeCutsTheDriveTorqueForAMomentButNotThePush) {
+  BikeWorld w{"bike0"};
+  MotoController& m = *w.moto;
   m.engineSettings.numOfGears = 5;
   w.accelerateTo(6);  // band 2 by now, the first change long done
   ASSERT_TRUE(m.changeGear);
-  while (m.currGear < 3) w.ride({.throttle = 1}, kStep);
+  auto& watch = w.game.create("watch").addComponent<GearCutWatch>();
+  watch.moto = &m;
+  const float frame = GetParam();
+  auto ride = [&] {
+    w.apply({.throttle = 1});
+    w.game.frame(frame);
+  };
+  while (m.currGear < 3) ride();
   const float speedAtChange = w.speed();
-  int cutSteps = 0;
-  for (int i = 0; i < 15; ++i) {
-    w.ride({.throttle = 1}, kStep);
-    cutSteps += m.engineSettings.currentGear == 0;
-  }
-  EXPECT_GE(cutSteps, 7);  // 0.15 s, plus up to a step
-  EXPECT_LE(cutSteps, 9);
+  for (float t = 0; t < 0.4f; t += frame) ride();
+  const long cutSteps = std::count(watch.cut.begin(), watch.cut.end(), true);
+  // The step that saw the band change, then until 0.15 s have passed: 0.15 s
+  // plus what is left of a step.
+  EXPECT_EQ(cutSteps, 8) << "frames of " << frame << " s";
+  const auto begins = std::find(watch.cut.begin(), watch.cut.end(), true);
+  const auto ends = std::find(begins, watch.cut.end(), false);
+  EXPECT_EQ(std::find(ends, watch.cut.end(), true), watch.cut.end()) << "one unbroken cut";
   EXPECT_EQ(m.engineSettings.currentGear, 3);
   EXPECT_GT(w.speed(), speedAtChange) << "the forward push kept going";
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameLengths, GearCutAtFrameRate, ::testing::Values(kStep, 1.f / 60, 1.f / 30, 0.07f));
+
+TEST_F(OneStep, OverlappingGearChangesEndWithTheFirst) {
+  m.GearChange(0.1f);
+  w.step();  // 0.02 s into the first change
+  m.GearChange(0.5f);
+  w.step(4);
+  EXPECT_FALSE(m.changeGear);
+  w.step(2);
+  EXPECT_TRUE(m.changeGear) << "the first change's 0.1 s are over";
 }
 
 TEST_F(OneStep, LeanGrowsWithSpeedUpToTenMetresPerSecond) {

@@ -153,5 +153,33 @@ TEST_P(EveryBike, LandsASmallRampWithoutTumbling) {
 
 INSTANTIATE_TEST_SUITE_P(Models, EveryBike, ::testing::Values("bike0", "bike1", "bike2"));
 
+struct LeftAloneCase {
+  std::string bike;
+  float heading;
+};
+
+class LeftAlone : public ::testing::TestWithParam<LeftAloneCase> {};
+
+TEST_P(LeftAlone, ComesToRestWithinTwoSecondsOfAppearing) {
+  // Put down half a metre above the street, as at the spawn points.
+  BikeWorld w(GetParam().bike, {0, 0.5f, 0}, GetParam().heading);
+  const Vec3 start = w.position();
+  const float firstSpin = w.moto->rWheelRb->angularVelocity().length();
+  EXPECT_LT(firstSpin, 0.5f) << "nothing spins the rear wheel while the bike is put down";
+  w.ride({}, 2 - kStep);
+  EXPECT_LT(w.speed(), 0.02f);
+  EXPECT_LT(std::fabs(w.moto->deltaAngularVelocity.value()), 0.1f) << "the published wheel spin settles";
+  const Vec3 moved = w.position() - start;
+  EXPECT_LT(Vec3(moved.x, 0, moved.z).length(), 0.05f) << "it stays where it was put";
+}
+
+INSTANTIATE_TEST_SUITE_P(BikesAndHeadings, LeftAlone,
+                         ::testing::Values(LeftAloneCase{"bike0", 0}, LeftAloneCase{"bike0", 90},
+                                           LeftAloneCase{"bike1", 0}, LeftAloneCase{"bike1", 200},
+                                           LeftAloneCase{"bike2", 0}, LeftAloneCase{"bike2", 270}),
+                         [](const auto& info) {
+                           return info.param.bike + "_heading" + std::to_string(static_cast<int>(info.param.heading));
+                         });
+
 }  // namespace
 }  // namespace rl::test

@@ -141,7 +141,7 @@ TEST_F(TwoPeers, TheRemoteCopySpinsWheelsAndPedalsAndShowsTheSuspensionAtThePubl
   auto* remoteSuspension = remote.gameObject().getComponent<MotoSuspensionManager>();
   // The rest pose is the authored one: the bike is built at rest.
   const Vec3 restSlider = authoredSliderPosition("bike0");
-  const Quat restArm = remoteSuspension->rSuspension->transform().localRotation();
+  const Quat restArm = Quat::identity();  // the swing arm is built unturned about its pivot
 
   for (int i = 0; i < 150; ++i) {  // 3 s of full throttle on the host
     owner.customAccelerationAxis = 1;

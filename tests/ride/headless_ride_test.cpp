@@ -64,7 +64,7 @@ TEST(HeadlessRide, TheScriptRidesThroughTheOnScreenButtons) {
                           "customSteerAxis", "customLeanAxis", "wheelieInput", "deltaAngularVelocity",
                           "angularDrag", "centerOfMass", "fSuspensionElevation", "rSuspensionAngle"})
     EXPECT_TRUE(owner.front().contains(key)) << key;
-  EXPECT_NE(r.summary.find("Ride: 6.00 s on bike 0, 1 peer(s), 300 telemetry lines"), std::string::npos) << r.summary;
+  EXPECT_NE(r.summary.find("Ride: 6.00 s on bike 0, 1 peer, 300 telemetry lines"), std::string::npos) << r.summary;
 }
 
 TEST(HeadlessRide, KeysAndTheJoystickReachTheControlsToo) {
@@ -148,7 +148,7 @@ TEST(HeadlessRide, ASecondPeerLogsItsRemoteCopyBesideTheOwner) {
   EXPECT_GT(std::max_element(remote.begin(), remote.end(),
                              [](auto& a, auto& b) { return a["speed"] < b["speed"]; })->at("speed").get<double>(), 3)
       << "its speed comes from its motion";
-  EXPECT_NE(r.summary.find("2 peer(s)"), std::string::npos) << r.summary;
+  EXPECT_NE(r.summary.find("2 peers"), std::string::npos) << r.summary;
 }
 
 TEST(HeadlessRide, BotsCircleTheCityWithoutStopping) {
@@ -205,6 +205,13 @@ TEST(HeadlessRide, WithoutAScriptTheRidersOwnBikeIsTheFirstBot) {
   ASSERT_NE(distanceAt, std::string::npos) << summary;
   EXPECT_GT(std::stod(summary.substr(distanceAt + 9)), 100) << summary;
   EXPECT_NE(summary.find("Bots: 2 riders for 12.00 s"), std::string::npos) << summary;
+}
+
+TEST(HeadlessRide, TheBotSummaryCountsOneRiderInTheSingular) {
+  auto game = makeRideGame();
+  std::ostringstream out;
+  EXPECT_EQ(runHeadlessRide(*game, {.script = {}, .telemetry = {}, .bots = 1, .seconds = 1}, out), 0);
+  EXPECT_NE(out.str().find("Bots: 1 rider for 1.00 s"), std::string::npos) << out.str();
 }
 
 }  // namespace

@@ -34,6 +34,8 @@ inline constexpr ControlBinding kSteerLeft{Key::Left, Key::A, GamepadButton::Dpa
 inline constexpr ControlBinding kSteerRight{Key::Right, Key::D, GamepadButton::DpadRight, GamepadAxis::LeftX, 0.5f};
 inline constexpr ControlBinding kWheelie{Key::Space, std::nullopt, GamepadButton::South, std::nullopt, 0.5f};
 inline constexpr ControlBinding kThrottleWheelie{Key::E, std::nullopt, GamepadButton::RightShoulder, std::nullopt, 0.5f};
+/// Holds the engine on its rev limiter (a sound only: the bike's drive ignores it).
+inline constexpr ControlBinding kRevCut{Key::Q, std::nullopt, GamepadButton::West, std::nullopt, 0.5f};
 /// The pad's stick standing in for the joystick.
 inline constexpr GamepadAxis kStickX = GamepadAxis::LeftX;
 inline constexpr GamepadAxis kStickY = GamepadAxis::LeftY;

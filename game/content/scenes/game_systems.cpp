@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "engine/audio/sound_system.h"
+#include "engine/render/camera.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/imgui_painter.h"
 #include "engine/ui/ui_system.h"
@@ -11,10 +13,24 @@ namespace rl {
 namespace {
 // Letter height the widgets' texts are rasterised for; drawUi scales from it.
 constexpr float kUiFontSize = 32;
+
+// Sounds are heard from the main camera, so a bike passing the player pans
+// across and fades with its distance from the view, not from the world origin.
+void hearFromTheMainCamera(Game& game) {
+  SoundSystem* sound = game.system<SoundSystem>();
+  if (!sound) return;
+  sound->setListenerSource([&game, sound]() {
+    const Camera* camera = Camera::main(game);
+    if (!camera) return sound->listener();
+    return ListenerPose{camera->transform().position(), camera->transform().rotation()};
+  });
+}
+
 }  // namespace
 
 void installGameSystems(Game& game) {
   if (game.system<UiSystem>()) return;
+  hearFromTheMainCamera(game);
   UiSystem& ui = game.addSystem(std::make_unique<UiSystem>(game));
   Renderer& renderer = renderOf(game);
   renderer.addOverlay([&ui, &renderer] { drawUi(ui, renderer.imgui().font(kUiFontSize), nullptr); });

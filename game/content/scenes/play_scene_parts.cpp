@@ -7,6 +7,7 @@
 #include "game/content/rider/rider_content.h"
 #include "game/content/rider/trick_content.h"
 #include "game/content/screens/play_screen.h"
+#include "game/content/sounds/bike_sounds.h"
 #include "game/rider/crash/respawn_button.h"
 
 namespace rl {
@@ -18,6 +19,7 @@ void registerSubsystemContent(Game& game) {
   registerCameraContent(game);
   registerTrickContent(game);
   registerEffectsContent(game);
+  registerBikeSoundContent(game);
   registerBikeTemplates(game);
 }
 

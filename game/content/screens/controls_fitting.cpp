@@ -5,6 +5,7 @@
 #include "game/bike/controls/play_screen_controls.h"
 #include "game/bike/controls/speed_readout_link.h"
 #include "game/content/bikes/bike_fittings.h"
+#include "game/rider/crash/remove_components.h"
 
 namespace rl {
 
@@ -21,6 +22,10 @@ void fitControls(Game& game, GameObject& bikeRoot, const nlohmann::json& /*bikeD
   controls.forward = screen.forward;
   controls.wheelie = screen.wheelie;
   controls.wheelie1 = screen.wheelie1;
+  // The controls drive the owner's bike only: a remote copy drops them
+  // before their first frame would apply the stored mode to the local bike.
+  if (auto* ownerOnly = bikeRoot.getComponent<RemoveComponents>())
+    ownerOnly->components.push_back(Ref<Component>(controls));
   bikeRoot.addComponent<SpeedReadoutLink>();
 }
 

@@ -89,6 +89,8 @@ GameObject& buildPlayScreen(Game& game) {
                            kBottomRight, {-260, 40}, {170, 150}};
   const ButtonLayout throttleWheelie{"Acelerar + grau", "Acelerar + grau", nullptr, 1,
                                      bindings::kThrottleWheelie, kBottomRight, {-40, 250}, {200, 110}};
+  const ButtonLayout revCut{"Corte", "Corte", nullptr, 1, bindings::kRevCut,
+                            kBottomRight, {-260, 210}, {170, 90}};
 
   PlayScreenControls& controls = game.context().get<PlayScreenControls>();
   addButton(game, screen, left);
@@ -97,6 +99,7 @@ GameObject& buildPlayScreen(Game& game) {
   controls.forward = addButton(game, screen, throttle);
   addButton(game, screen, brake);
   controls.wheelie1 = addButton(game, screen, throttleWheelie);
+  controls.corte = addButton(game, screen, revCut);
   addSpeedReadout(game, screen, controls);
 
   registerControlsFitting(game);
