@@ -64,7 +64,8 @@ void SoundSystem::render() {
   backend_->setListener(listener_, mixer().masterGain());
 
   std::set<const AudioSource*> seen;
-  for (AudioSource* source : game_.findAll<AudioSource>()) {
+  game_.forEachFound<AudioSource>([&](AudioSource& found) {
+    AudioSource* source = &found;
     seen.insert(source);
     auto it = voices_.find(source);
     // An entry whose Ref reads null belonged to a destroyed source at the same address.
@@ -74,11 +75,11 @@ void SoundSystem::render() {
       it = voices_.end();
     }
     if (it == voices_.end()) {
-      if (!source->isPlaying()) continue;  // voices are made on first play
+      if (!source->isPlaying()) return;  // voices are made on first play
       it = voices_.emplace(source, Voice{Ref<AudioSource>(source), backend_->createVoice()}).first;
     }
     follow(*source, it->second);
-  }
+  });
   for (auto it = voices_.begin(); it != voices_.end();) {
     if (seen.count(it->first)) {
       ++it;

@@ -4,6 +4,8 @@
 // Components are created with GameObject::addComponent<T>() and owned by their
 // object; they are attached right after construction, so gameObject(),
 // transform() and game() must not be used in a constructor (use awake()).
+#include <cstdint>
+
 #include "engine/core/ref.h"
 
 namespace rl {
@@ -21,11 +23,16 @@ class Component : public Object {
   Game& game() const;
   /// True from Game::destroy(component or its object) until it is removed.
   bool destroyRequested() const { return destroyRequested_; }
+  /// Position in the game's sequence of attached components (later: larger).
+  uint64_t attachOrder() const { return attachOrder_; }
 
  private:
   friend class Game;
   friend class GameObject;
+  friend class Lookups;
   GameObject* gameObject_ = nullptr;
+  uint64_t attachOrder_ = 0;
+  uint64_t registryBits_ = 0;  // the lookup registries that hold this component
   bool destroyRequested_ = false;
   bool destroyCallbacksDone_ = false;
 };

@@ -134,47 +134,30 @@ void Game::runFor(float seconds, float dt) {
 
 namespace {
 bool findable(const GameObject& o) { return o.activeInHierarchy() && !o.destroyRequested(); }
-
-template <class Pred>
-void visitFindable(const std::vector<GameObject*>& roots, Pred&& pred) {
-  // Depth-first from the roots, skipping inactive subtrees; pred returns true to stop.
-  std::vector<GameObject*> stack(roots.rbegin(), roots.rend());
-  while (!stack.empty()) {
-    GameObject* o = stack.back();
-    stack.pop_back();
-    if (!findable(*o)) continue;
-    if (pred(*o)) return;
-    Transform& t = o->transform();
-    for (int i = t.childCount() - 1; i >= 0; --i) stack.push_back(&t.child(i)->gameObject());
-  }
-}
 }  // namespace
 
 GameObject* Game::findWithTag(std::string_view tag) {
-  GameObject* found = nullptr;
-  visitFindable(roots_, [&](GameObject& o) { return o.tag() == tag && (found = &o); });
-  return found;
+  for (GameObject* o : lookups_.tagged(tag))
+    if (findable(*o)) return o;
+  return nullptr;
 }
 
 std::vector<GameObject*> Game::findAllWithTag(std::string_view tag) {
   std::vector<GameObject*> found;
-  visitFindable(roots_, [&](GameObject& o) {
-    if (o.tag() == tag) found.push_back(&o);
-    return false;
-  });
+  for (GameObject* o : lookups_.tagged(tag))
+    if (findable(*o)) found.push_back(o);
   return found;
 }
 
 GameObject* Game::find(std::string_view name) {
   const size_t slash = name.find('/');
   if (slash == std::string_view::npos) {
-    GameObject* found = nullptr;
-    visitFindable(roots_, [&](GameObject& o) { return o.name() == name && (found = &o); });
-    return found;
+    for (GameObject* o : lookups_.named(name))
+      if (findable(*o)) return o;
+    return nullptr;
   }
-  const std::string_view rootName = name.substr(0, slash);
-  for (GameObject* root : roots_) {
-    if (root->name() != rootName || !findable(*root)) continue;
+  for (GameObject* root : lookups_.named(name.substr(0, slash))) {
+    if (root->transform().parent() || !findable(*root)) continue;
     if (Transform* t = root->transform().find(name.substr(slash + 1)); t && findable(t->gameObject()))
       return &t->gameObject();
   }

@@ -31,6 +31,7 @@
 #include "engine/core/context.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
+#include "engine/core/lookups.h"
 #include "engine/core/object.h"
 #include "engine/core/random.h"
 #include "engine/core/ref.h"
@@ -115,6 +116,9 @@ class Game {
   }
 
   // ---- lookups (objects being destroyed are never found) ------------------------------------------
+  // Served from registries kept as objects and components come and go: each
+  // costs what it returns (and the inactive members it skips), not the size of
+  // the world. Results are in depth-first order from the roots (tree_order.h).
   /// An active object with this tag, or nullptr.
   GameObject* findWithTag(std::string_view tag);
   std::vector<GameObject*> findAllWithTag(std::string_view tag);
@@ -126,12 +130,29 @@ class Game {
   template <class T>
   std::vector<T*> findAll(bool includeInactive = false) {
     std::vector<T*> found;
-    for (GameObject* root : roots_) {
-      if (root->destroyRequested()) continue;
-      for (T* t : root->getComponentsInChildren<T>(includeInactive))
-        if (!isBeingDestroyed(*t)) found.push_back(t);
-    }
+    forEachFound<T>([&](T& t) { found.push_back(&t); }, includeInactive);
     return found;
+  }
+  /// Calls `visit` with each component findAll<T>() would return, in the same
+  /// order, without gathering them first (for every-frame readers). `visit`
+  /// must not add or remove components.
+  template <class T, class F>
+  void forEachFound(F&& visit, bool includeInactive = false) {
+    static_assert(std::is_base_of_v<Component, T>, "lookups by type find components");
+    for (Component* c : lookups_.ofType<T>(objects_)) {
+      if (c->destroyRequested() || (!includeInactive && !c->gameObject().activeInHierarchy())) continue;
+      visit(*static_cast<T*>(c));
+    }
+  }
+  /// The first component findAll<T>() would return that satisfies `pred`, or nullptr.
+  template <class T, class P>
+  T* findFirst(P&& pred, bool includeInactive = false) {
+    static_assert(std::is_base_of_v<Component, T>, "lookups by type find components");
+    for (Component* c : lookups_.ofType<T>(objects_)) {
+      if (c->destroyRequested() || (!includeInactive && !c->gameObject().activeInHierarchy())) continue;
+      if (T* t = static_cast<T*>(c); pred(*t)) return t;
+    }
+    return nullptr;
   }
   /// Root objects in order.
   const std::vector<GameObject*>& rootObjects() const { return roots_; }
@@ -166,12 +187,6 @@ class Game {
   friend class Behaviour;
   friend class Scenes;
 
-  template <class T>
-  static bool isBeingDestroyed(const T& t) {
-    if constexpr (std::is_base_of_v<Component, T>) return t.destroyRequested();
-    else return false;
-  }
-
   // Lifecycle (game_lifecycle.cpp).
   void attach(GameObject& object, std::unique_ptr<Component> component);
   void parentChanged(GameObject& object, Transform* oldParent);
@@ -184,6 +199,7 @@ class Game {
   void runDestroyCallbacks(GameObject& object);
   void runDestroyCallbacks(Component& component);
   void destroyAll();
+  void renumberRoots();
 
   // Frame passes (game.cpp).
   void runFixedSteps();
@@ -206,6 +222,8 @@ class Game {
   std::vector<std::unique_ptr<GameObject>> objects_;  // owning, creation order
   std::vector<GameObject*> roots_;                    // root-level objects in order
   std::vector<Behaviour*> behaviours_;                // every attached behaviour, attach order
+  Lookups lookups_;
+  uint64_t nextAttachOrder_ = 1;
   struct DelayedDestroy {
     double at;
     Ref<GameObject> object;

@@ -31,12 +31,15 @@ GameObject& Game::create(std::string name, Transform* parent) {
   object.transform_.markWritten();
   if (parent) {
     object.transform_.parent_ = parent;
+    object.transform_.siblingIndex_ = static_cast<int>(parent->children_.size());
     parent->children_.push_back(&object.transform_);
     object.activeInHierarchy_ = parent->gameObject().activeInHierarchy_;
     if (parent->gameObject().destroyRequested_) markDestroyRequested(object);
   } else {
+    object.transform_.siblingIndex_ = static_cast<int>(roots_.size());
     roots_.push_back(&object);
   }
+  lookups_.objectMade(object);
   if (shuttingDown_) markDestroyRequested(object);
   return object;
 }
@@ -44,8 +47,10 @@ GameObject& Game::create(std::string name, Transform* parent) {
 void Game::attach(GameObject& object, std::unique_ptr<Component> component) {
   Component& c = *component;
   c.gameObject_ = &object;
+  c.attachOrder_ = nextAttachOrder_++;
   object.components_.push_back(std::move(component));
   if (object.destroyRequested_) c.destroyRequested_ = true;
+  lookups_.componentAttached(c);
   if (auto* b = dynamic_cast<Behaviour*>(&c)) {
     behaviours_.push_back(b);
     syncBehaviour(*b);
@@ -62,8 +67,15 @@ void Game::refreshActiveInHierarchy(GameObject& root) {
 
 void Game::parentChanged(GameObject& object, Transform* oldParent) {
   Transform* parent = object.transform_.parent();
-  if (!oldParent) std::erase(roots_, &object);
-  if (!parent) roots_.push_back(&object);
+  if (!oldParent) {
+    std::erase(roots_, &object);  // (its sibling index already names its place under the new parent)
+    renumberRoots();
+  }
+  if (!parent) {
+    object.transform_.siblingIndex_ = static_cast<int>(roots_.size());
+    roots_.push_back(&object);
+  }
+  lookups_.treeReshaped();
   if (parent && parent->gameObject().destroyRequested_) markDestroyRequested(object);
   refreshActiveInHierarchy(object);
   syncActivation(object);
@@ -211,18 +223,36 @@ void Game::removeDestroyed() {
   }
 
   std::erase_if(behaviours_, [](Behaviour* b) { return b->destroyRequested_; });
+  bool rootRemoved = false;
+  std::vector<Transform*> parentsLosingChildren;
   for (auto& object : objects_) {
     if (object->destroyRequested_) {
+      lookups_.willRemove(*object);
       // Unlink the top of each destroyed subtree; the rest goes with it.
       Transform* parent = object->transform_.parent();
-      if (!parent) std::erase(roots_, object.get());
-      else if (!parent->gameObject().destroyRequested_) std::erase(parent->children_, &object->transform_);
+      if (!parent) rootRemoved = true;
+      else if (!parent->gameObject().destroyRequested_) parentsLosingChildren.push_back(parent);
     } else {
+      for (auto& c : object->components_)
+        if (c->destroyRequested_) lookups_.willRemove(*c);
       std::erase_if(object->components_, [](auto& c) { return c->destroyRequested_; });
     }
   }
+  lookups_.dropRemoved();
+  auto removed = [](const Transform* t) { return t->gameObject().destroyRequested_; };
+  for (Transform* parent : parentsLosingChildren) {
+    if (std::erase_if(parent->children_, removed) > 0) Transform::renumber(parent->children_);
+  }
+  if (rootRemoved) {
+    std::erase_if(roots_, [](const GameObject* o) { return o->destroyRequested_; });
+    renumberRoots();
+  }
   std::erase_if(objects_, [](auto& object) { return object->destroyRequested_; });
   anyDestroyRequested_ = false;
+}
+
+void Game::renumberRoots() {
+  for (size_t i = 0; i < roots_.size(); ++i) roots_[i]->transform_.siblingIndex_ = static_cast<int>(i);
 }
 
 void Game::destroyAll() {

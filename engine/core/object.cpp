@@ -1,5 +1,7 @@
 #include "engine/core/object.h"
 
+#include <utility>
+
 #include "engine/core/game.h"
 
 namespace rl {
@@ -10,6 +12,18 @@ GameObject::GameObject(Game& game, std::string name, uint64_t id, CreationKey)
 GameObject::~GameObject() {
   // Components go newest first: later ones may depend on earlier ones.
   while (!components_.empty()) components_.pop_back();
+}
+
+void GameObject::setName(std::string name) {
+  if (name == name_) return;
+  const std::string old = std::exchange(name_, std::move(name));
+  game_->lookups_.renamed(*this, old);
+}
+
+void GameObject::setTag(std::string tag) {
+  if (tag == tag_) return;
+  const std::string old = std::exchange(tag_, std::move(tag));
+  game_->lookups_.retagged(*this, old);
 }
 
 void GameObject::setActive(bool active) {

@@ -112,9 +112,16 @@ void Transform::setParent(Transform* parent, bool keepWorldPose) {
   const Vec3 worldScale = lossyScale();
 
   Transform* oldParent = parent_;
-  if (oldParent) std::erase(oldParent->children_, this);
+  if (oldParent) {
+    auto& siblings = oldParent->children_;
+    siblings.erase(siblings.begin() + siblingIndex_);
+    renumber(siblings, static_cast<size_t>(siblingIndex_));
+  }
   parent_ = parent;
-  if (parent_) parent_->children_.push_back(this);
+  if (parent_) {
+    siblingIndex_ = static_cast<int>(parent_->children_.size());
+    parent_->children_.push_back(this);
+  }
 
   if (keepWorldPose) {
     worldPoseToLocal(worldPos, worldRot, localPosition_, localRotation_);
@@ -124,13 +131,8 @@ void Transform::setParent(Transform* parent, bool keepWorldPose) {
   gameObject_->game().parentChanged(*gameObject_, oldParent);
 }
 
-int Transform::siblingIndex() const {
-  if (parent_) {
-    auto& siblings = parent_->children_;
-    return static_cast<int>(std::find(siblings.begin(), siblings.end(), this) - siblings.begin());
-  }
-  auto& roots = gameObject_->game().rootObjects();
-  return static_cast<int>(std::find(roots.begin(), roots.end(), gameObject_) - roots.begin());
+void Transform::renumber(const std::vector<Transform*>& siblings, size_t from) {
+  for (size_t i = from; i < siblings.size(); ++i) siblings[i]->siblingIndex_ = static_cast<int>(i);
 }
 
 Transform* Transform::find(std::string_view path) const {

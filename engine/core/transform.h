@@ -64,7 +64,7 @@ class Transform : public Object {
   int childCount() const { return static_cast<int>(children_.size()); }
   Transform* child(int i) const { return children_.at(static_cast<size_t>(i)); }
   /// Position of this transform among its parent's children (or among the root objects).
-  int siblingIndex() const;
+  int siblingIndex() const { return siblingIndex_; }
   /// Direct child by name; "a/b" walks down one name per level. nullptr if absent.
   Transform* find(std::string_view path) const;
   Transform* root();
@@ -86,11 +86,14 @@ class Transform : public Object {
   friend class GameObject;
   explicit Transform(GameObject& owner) : gameObject_(&owner) {}
   void markWritten();
+  /// Renumbers the sibling indices of `siblings` from position `from` on.
+  static void renumber(const std::vector<Transform*>& siblings, size_t from = 0);
   void worldPoseToLocal(Vec3 position, Quat rotation, Vec3& localPos, Quat& localRot) const;
 
   GameObject* gameObject_;
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  int siblingIndex_ = 0;  // kept by whoever changes the parent's children (or the game's roots)
   Vec3 localPosition_{};
   Quat localRotation_{};
   Vec3 localScale_ = Vec3::one();

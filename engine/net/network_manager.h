@@ -109,6 +109,10 @@ class NetworkManager : public Behaviour {
   ClientId localClientId() const { return localClientId_; }
   /// On a server, the connected clients in id order (with 0 on a host).
   std::vector<ClientId> connectedClients() const;
+  /// On a server: cuts a client off as if it had left (its objects despawn),
+  /// with a log line giving the reason, once the message being handled is done.
+  /// The host's own client and unknown ids are ignored; the first reason given stands.
+  void disconnectClient(ClientId client, std::string reason);
   int tickRate() const { return tickRate_; }
   /// Network ticks raised since the session started.
   uint32_t tick() const { return tick_; }
@@ -160,7 +164,8 @@ class NetworkManager : public Behaviour {
     Outbox outbox;
     int garbage = 0;         // drops that count towards disconnecting
     uint64_t stale = 0;      // drops an honest peer can cause
-    bool disconnect = false; // garbage limit reached; acted on after the current packet
+    bool disconnect = false; // acted on after the current packet
+    std::string disconnectReason;  // empty: the garbage limit was reached
     LogBudget dropLines{8, 10};  // lines about this peer's drops
   };
 

@@ -145,8 +145,16 @@ class NetworkManager::ClientReceiver : public MessageHandler {
 
 // ---- transport events -------------------------------------------------------------------------
 
+void NetworkManager::disconnectClient(ClientId client, std::string reason) {
+  auto found = clients_.find(client);
+  if (!isServer() || found == clients_.end() || found->second.disconnect) return;  // the first reason stands
+  found->second.disconnect = true;
+  found->second.disconnectReason = std::move(reason);
+}
+
 void NetworkManager::receive() {
   if (!isRunning() || !transport_) return;
+  disconnectMisbehavingPeers();  // cut off outside a packet's handling
   TransportEvent event;
   while (isRunning() && transport_->poll(event)) {
     handle(event);
@@ -289,7 +297,10 @@ void NetworkManager::disconnectMisbehavingPeers() {
   for (ClientId id : misbehaving) {
     const Peer& peer = clients_.at(id);
     const ConnectionId connection = peer.connection;
-    clientLeft(id, fmt::format("too many malformed messages ({} dropped)", peer.garbage));  // described while the transport still knows the connection
+    std::string reason = peer.disconnectReason.empty()
+                             ? fmt::format("too many malformed messages ({} dropped)", peer.garbage)
+                             : peer.disconnectReason;
+    clientLeft(id, reason);  // described while the transport still knows the connection
     transport_->disconnect(connection);
   }
 }

@@ -62,6 +62,8 @@ void ConfigurableJoint::setConnectedBody(RigidBody* body) {
   connectedBody_ = body;
   hasConnectedBody_ = body != nullptr;
   referenceChanged();
+  // Other bodies need other Bullet constraints, made when the world's structure is next synced.
+  if (registered_) physics_->structureChanged();
 }
 
 void ConfigurableJoint::setAxis(Vec3 axis) {
@@ -95,9 +97,11 @@ void ConfigurableJoint::setConfiguredInWorldSpace(bool worldSpace) {
 }
 
 void ConfigurableJoint::referenceChanged() {
+  // The constraints stay: they take the new frames before every step (applyToConstraints),
+  // so steering a wheel by re-setting its axis leaves the world's structure (and ray
+  // queries) alone.
   takeReference();
   wakeBodies();
-  if (registered_) physics_->structureChanged();
 }
 
 RigidBody* ConfigurableJoint::ownBody() const { return gameObject().getComponent<RigidBody>(); }

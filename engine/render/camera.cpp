@@ -16,12 +16,12 @@ bool usable(Camera* c) { return c && c->isActiveAndEnabled(); }
 
 Camera* findMain(Game& game) {
   Camera* firstUsable = nullptr;
-  for (Camera* c : game.findAll<Camera>()) {
-    if (!c->enabled()) continue;
-    if (c->gameObject().compareTag(Camera::kMainCameraTag)) return c;
-    if (!firstUsable) firstUsable = c;
-  }
-  return firstUsable;
+  Camera* tagged = game.findFirst<Camera>([&](Camera& c) {
+    if (!c.enabled()) return false;
+    if (!firstUsable) firstUsable = &c;
+    return c.gameObject().compareTag(Camera::kMainCameraTag);
+  });
+  return tagged ? tagged : firstUsable;
 }
 
 float aspectOf(Vec2 screen) { return screen.y > 0 ? screen.x / screen.y : 1.f; }

@@ -136,34 +136,34 @@ void collectDrawItems(Game& game, const FrameView& view, DrawList& list) {
   if (!view.hasCamera) return;
   Planes planes = frustumPlanes(view.viewProjection);
   bool shadowPass = view.shadow.mode != LightShadows::None;
-  for (MeshRenderer* r : game.findAll<MeshRenderer>()) {
-    if (!r->isVisible()) continue;
-    const Mesh& mesh = *r->mesh();
-    Mat4 model = worldMatrix(r->transform());
+  game.forEachFound<MeshRenderer>([&](MeshRenderer& r) {
+    if (!r.isVisible()) return;
+    const Mesh& mesh = *r.mesh();
+    Mat4 model = worldMatrix(r.transform());
     Vec3 centre = model.transformPoint(mesh.boundsCenter());
     float radius = mesh.boundsRadius() * model.maxScale();
     bool inView = sphereInside(planes, centre, radius);
-    bool casts = shadowPass && r->castShadows() && castsIntoShadow(view.shadow, centre, radius);
-    const auto& materials = r->sharedMaterials();
+    bool casts = shadowPass && r.castShadows() && castsIntoShadow(view.shadow, centre, radius);
+    const auto& materials = r.sharedMaterials();
     int slots = std::min<int>(mesh.subMeshCount(), std::max<int>(1, int(materials.size())));
     if (!inView && !casts) {
       list.culled += slots;
-      continue;
+      return;
     }
     for (int i = 0; i < slots; ++i) {
       const Material* m = i < int(materials.size()) ? materials[i].get() : nullptr;
       DrawItem item;
-      item.mesh = r->mesh();
+      item.mesh = r.mesh();
       item.subMesh = i;
       item.model = model;
       item.color = m ? m->drawnColor() : Color::white();
       item.emission = m ? m->drawnEmission() : Color::black();
       item.inView = inView;
       item.castShadows = casts;
-      item.receiveShadows = r->receiveShadows();
+      item.receiveShadows = r.receiveShadows();
       list.items.push_back(std::move(item));
     }
-  }
+  });
 }
 
 }  // namespace rl

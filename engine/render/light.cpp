@@ -5,9 +5,7 @@
 namespace rl {
 
 Light* Light::main(Game& game) {
-  for (Light* l : game.findAll<Light>())
-    if (l->enabled()) return l;
-  return nullptr;
+  return game.findFirst<Light>([](const Light& l) { return l.enabled(); });
 }
 
 }  // namespace rl

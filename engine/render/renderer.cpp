@@ -56,10 +56,28 @@ void Renderer::removeOverlay(OverlayId id) {
 }
 
 void Renderer::render() {
+  gathered_ = false;
+  if (backend_->drawsPixels()) {
+    gatherFrame();
+    backend_->drawScene(view_, list_);
+  }
+  if (imgui_.created()) drawOverlays();
+}
+
+void Renderer::gatherFrame() {
   view_ = buildFrameView(game_);
   collectDrawItems(game_, view_, list_);
-  backend_->drawScene(view_, list_);
-  if (imgui_.created()) drawOverlays();
+  gathered_ = true;
+}
+
+const FrameView& Renderer::lastView() {
+  if (!gathered_) gatherFrame();
+  return view_;
+}
+
+const DrawList& Renderer::lastDrawList() {
+  if (!gathered_) gatherFrame();
+  return list_;
 }
 
 void Renderer::drawOverlays() {

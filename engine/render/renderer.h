@@ -1,7 +1,8 @@
 #pragma once
 // The rendering system of a game: each frame's render() gathers what the main
 // camera sees (FrameView + DrawList), has the backend draw it, then runs the
-// UI overlays inside an ImGui frame and draws that on top.
+// UI overlays inside an ImGui frame and draws that on top. With a backend that
+// draws no pixels (headless) the scene is neither gathered nor drawn.
 //
 // A game gets one with renderOf(game); it starts with the headless backend
 // and the window layer swaps in the GL one while a window is open.
@@ -41,12 +42,15 @@ class Renderer : public System {
 
   void render() override;
 
-  /// What the last render() drew (or, headless, would have drawn).
-  const FrameView& lastView() const { return view_; }
-  const DrawList& lastDrawList() const { return list_; }
+  /// What the last render() drew. A backend that draws no pixels gets no
+  /// frames at all (nothing would be shown); asking for them then gathers
+  /// what the scene would draw now.
+  const FrameView& lastView();
+  const DrawList& lastDrawList();
 
  private:
   void ensureImGuiBackend();
+  void gatherFrame();
   void drawOverlays();
 
   struct Overlay {
@@ -63,6 +67,7 @@ class Renderer : public System {
   OverlayId nextOverlayId_ = 1;
   FrameView view_;
   DrawList list_;
+  bool gathered_ = false;  // view_ and list_ hold the current frame
 };
 
 /// The game's Renderer, added (headless) on first call.

@@ -33,8 +33,9 @@ void collect(GameObject& object, float scale, std::optional<Rect> clip, std::vec
 
 std::vector<DrawEntry> collectDrawOrder(Game& game) {
   std::vector<Canvas*> roots;
-  for (Canvas* c : game.findAll<Canvas>())
-    if (c->enabled() && isRootCanvas(*c) && c->placed()) roots.push_back(c);
+  game.forEachFound<Canvas>([&](Canvas& c) {
+    if (c.enabled() && isRootCanvas(c) && c.placed()) roots.push_back(&c);
+  });
   auto key = [](const Canvas* c) {
     bool world = c->renderMode == Canvas::RenderMode::WorldSpace;
     // World canvases first, far (few pixels per metre) before near.

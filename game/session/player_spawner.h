@@ -8,11 +8,18 @@
 // number "IdBike" of `prefabs` at a random spawn point. The server builds the
 // bike there and spawns it owned by the asking player, kept across scene
 // loads, so it runs as the owner copy on that player's device only.
+//
+// A player owns at most one bike at a time: the server refuses a call while the
+// bike it built for that player still exists, and one for a bike or spawn point
+// that does not exist, each with a rate-limited log line; a client that keeps
+// making refused calls is disconnected.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/ref.h"
+#include "engine/net/log_budget.h"
 #include "engine/net/network_behaviour.h"
 
 namespace rl {
@@ -39,9 +46,13 @@ class PlayerSpawner : public NetworkBehaviour {
   /// The game's shared spawn-point list.
   static std::vector<Ref<GameObject>>& spawners(Game& game);
 
+  /// Refused calls from one client after which the server disconnects it.
+  static constexpr int kRefusedCallLimit = 8;
+
   /// Runs on the server: builds template `motoID` at spawn point `spawner`
   /// and spawns it owned by `playerId`. Refused when `playerId` is not the
-  /// sender; an id or index out of range spawns nothing.
+  /// sender or the bike built for it before still exists; an id or index out
+  /// of range spawns nothing.
   ServerRpc<uint64_t, int32_t, int32_t> SpawnPlayerServerRpc{
       this, [this](RpcContext ctx, uint64_t playerId, int32_t motoID, int32_t spawner) {
         spawnBike(ctx, playerId, motoID, spawner);
@@ -53,6 +64,14 @@ class PlayerSpawner : public NetworkBehaviour {
   void collectSpawnPoints();
   void requestOwnBike();
   void spawnBike(RpcContext ctx, uint64_t playerId, int32_t motoID, int32_t spawner);
+  void refuse(RpcContext ctx, std::string_view why);
+  /// The stored bike id, or 0 when it names no bike of this game.
+  int32_t storedBike();
+
+  // Server side.
+  Ref<GameObject> bike_;  // the bike built for this spawner's player, while it exists
+  int refusedCalls_ = 0;
+  LogBudget refusalLines_{4, 10};
 };
 
 /// Registers the PlayerSpawner template with `bikeTemplates` as its prefabs,

@@ -1,6 +1,6 @@
 #include "server/relay/relay_node_server.h"
 
-#include <array>
+#include <vector>
 #include <chrono>
 
 namespace rl::relay {
@@ -20,6 +20,7 @@ RelayNodeServer::RelayNodeServer(const Key& relaySecret, RelayNodeServerSettings
       node_(relaySecret, settings_.node,
             [this](const UdpAddress& to, std::span<const uint8_t> d) { socket_.sendTo(to, d); }) {
   if (!settings_.clock) settings_.clock = steadySeconds;
+  node_.onAllocationClosed = [this](const RelayAllocationId& id) { closed_.push_back(id); };
 }
 
 RelayNodeServer::~RelayNodeServer() { stop(); }
@@ -39,23 +40,50 @@ void RelayNodeServer::stop() {
 }
 
 void RelayNodeServer::run() {
-  std::array<uint8_t, kMaxDatagram + 1> buffer;
+  std::vector<uint8_t> buffer(kMaxDatagram + 1);
   double lastExpire = settings_.clock();
   while (running_) {
     socket_.wait(kWaitMs);
-    std::lock_guard lock(mutex_);
-    const double now = settings_.clock();
-    UdpAddress from;
-    while (std::optional<size_t> size = socket_.receive(buffer, from)) {
-      // A datagram longer than the protocol allows arrives cut to one byte past
-      // the limit, so the node still sees it as too long and drops it.
-      node_.handle(from, std::span(buffer).first(std::min(*size, buffer.size())), now);
-    }
-    if (now - lastExpire >= kExpirePeriodSeconds) {
-      node_.expire(now);
-      lastExpire = now;
-    }
+    report(handleWaiting(buffer, lastExpire));
   }
+}
+
+bool RelayNodeServer::handleWaiting(std::span<uint8_t> buffer, double& lastExpire) {
+  std::lock_guard lock(mutex_);
+  const double now = settings_.clock();
+  UdpAddress from;
+  while (std::optional<size_t> size = socket_.receive(buffer, from)) {
+    // A datagram longer than the protocol allows arrives cut to one byte past
+    // the limit, so the node still sees it as too long and drops it.
+    node_.handle(from, buffer.first(std::min(*size, buffer.size())), now);
+  }
+  if (now - lastExpire < kExpirePeriodSeconds) return false;
+  node_.expire(now);
+  lastExpire = now;
+  return true;
+}
+
+void RelayNodeServer::report(bool withStats) {
+  // Outside the node's lock: the callbacks may ask the node (isLive) from their side.
+  std::vector<RelayAllocationId> closed;
+  std::function<void(const RelayAllocationId&)> onClosed;
+  std::function<void(const RelayNodeStats&)> onStats;
+  RelayNodeStats stats;
+  {
+    std::lock_guard lock(mutex_);
+    closed.swap(closed_);
+    onClosed = onClosed_;
+    if (withStats) onStats = onStats_;
+    if (onStats) stats = node_.stats();
+  }
+  if (onClosed)
+    for (const RelayAllocationId& id : closed) onClosed(id);
+  if (onStats) onStats(stats);
+}
+
+void RelayNodeServer::setStatsListener(std::function<void(const RelayNodeStats&)> listener) {
+  std::lock_guard lock(mutex_);
+  onStats_ = std::move(listener);
 }
 
 bool RelayNodeServer::isLive(const RelayAllocationId& allocation) const {
@@ -70,7 +98,7 @@ RelayNodeStats RelayNodeServer::stats() const {
 
 void RelayNodeServer::setOnAllocationClosed(std::function<void(const RelayAllocationId&)> callback) {
   std::lock_guard lock(mutex_);
-  node_.onAllocationClosed = std::move(callback);
+  onClosed_ = std::move(callback);
 }
 
 void RelayNodeServer::setUnixClock(std::function<uint64_t()> clock) {

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "server/relay/relay_node.h"
 
@@ -35,18 +36,26 @@ class RelayNodeServer {
 
   bool isLive(const RelayAllocationId& allocation) const;
   RelayNodeStats stats() const;
-  /// Called on the node's thread when an allocation ends.
+  /// Called on the node's thread, outside its lock, when an allocation ends.
   void setOnAllocationClosed(std::function<void(const RelayAllocationId&)> callback);
+  /// Called on the node's thread, outside its lock, a few times a second with the node's figures.
+  void setStatsListener(std::function<void(const RelayNodeStats&)> listener);
   /// Replaces the Unix clock tokens expire against (tests).
   void setUnixClock(std::function<uint64_t()> clock);
 
  private:
   void run();
+  /// Reads and handles every waiting datagram; true when it was time to expire (and report).
+  bool handleWaiting(std::span<uint8_t> buffer, double& lastExpire);
+  void report(bool withStats);
 
   RelayNodeServerSettings settings_;
   RelayUdpSocket socket_;
   mutable std::mutex mutex_;
   RelayNode node_;
+  std::vector<RelayAllocationId> closed_;  // ended since the last report
+  std::function<void(const RelayAllocationId&)> onClosed_;
+  std::function<void(const RelayNodeStats&)> onStats_;
   std::thread thread_;
   std::atomic<bool> running_{false};
 };

@@ -107,11 +107,69 @@ TEST(PlayerSpawner, AnotherPlayersIdIsRefusedWithALogLine) {
   EXPECT_NE(s.host.errors()[0].find("refused"), std::string::npos) << s.host.errors()[0];
 }
 
-TEST(PlayerSpawner, AValidSecondCallSpawnsOneMoreBike) {
+TEST(PlayerSpawner, ASecondCallWhileThePlayersBikeExistsIsRefused) {
   InMemoryHub hub;
   HostAndClient s(Medium{&hub}, 0, 1);
-  s.client.ownSpawner()->SpawnPlayerServerRpc(s.client.net().localClientId(), 2, 0);
-  EXPECT_TRUE(s.settleUntil([&] { return s.host.bikes().size() == 3 && s.client.bikes().size() == 3; }));
+  const ClientId self = s.client.net().localClientId();
+  s.client.ownSpawner()->SpawnPlayerServerRpc(self, 2, 0);
+  s.settle();
+  EXPECT_EQ(s.host.bikes().size(), 2u) << "one bike per player";
+  ASSERT_EQ(s.host.errors().size(), 1u);
+  EXPECT_NE(s.host.errors()[0].find("SpawnPlayerServerRpc from client " + std::to_string(self) +
+                                    " refused: its bike is still in the city"),
+            std::string::npos)
+      << s.host.errors()[0];
+
+  // Once that bike is gone the player may have another.
+  s.host.game->destroy(HostAndClient::ownedBy(s.host, self)->gameObject());
+  ASSERT_TRUE(s.settleUntil([&] { return s.client.bikes().size() == 1; }));
+  s.client.ownSpawner()->SpawnPlayerServerRpc(self, 2, 0);
+  ASSERT_TRUE(s.settleUntil([&] { return s.client.bikes().size() == 2; }));
+  EXPECT_EQ(HostAndClient::ownedBy(s.host, self)->templateId(), "bikeC");
+}
+
+// Over the in-memory hub and over real UDP on loopback.
+class SpawnFloods : public testing::TestWithParam<bool> {};
+
+TEST_P(SpawnFloods, AClientThatKeepsAskingForBikesIsDisconnectedWithABoundedLog) {
+  InMemoryHub hub;
+  HostAndClient s(Medium{.hub = GetParam() ? nullptr : &hub}, 0, 1);
+  const ClientId self = s.client.net().localClientId();
+  for (int i = 0; i < 200; ++i) s.client.ownSpawner()->SpawnPlayerServerRpc(self, i % 3, 0);
+  ASSERT_TRUE(s.settleUntil([&] { return s.host.net().connectedClients().size() == 1; }));
+  EXPECT_EQ(s.host.net().connectedClients(), std::vector<ClientId>{0});
+  EXPECT_EQ(s.host.bikes().size(), 1u) << "the client's bike left with it";
+  EXPECT_LE(s.host.errors().size(), 4u) << "refusals are logged at a bounded rate";
+  const std::vector<std::string> lines = s.host.game->log().captured();
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.find("disconnected: 8 refused spawn calls") != l.npos; }),
+            1);
+}
+
+INSTANTIATE_TEST_SUITE_P(PlayerSpawner, SpawnFloods, testing::Values(false, true),
+                         [](const auto& info) { return std::string(info.param ? "Udp" : "InMemory"); });
+
+TEST(PlayerSpawner, AStoredBikeIdThatNamesNoBikeRidesBikeZero) {
+  for (int stale : {99, -1, 3}) {
+    InMemoryHub hub;
+    HostAndClient s(Medium{&hub}, stale, 1);
+    EXPECT_EQ(HostAndClient::ownedBy(s.host, 0)->templateId(), "bikeA") << stale;
+  }
+}
+
+TEST(PlayerSpawner, TheServerLogsWhatItRefuses) {
+  InMemoryHub hub;
+  HostAndClient s(Medium{&hub}, 0, 1);
+  const ClientId self = s.client.net().localClientId();
+  s.host.game->destroy(HostAndClient::ownedBy(s.host, self)->gameObject());
+  s.settle();
+  s.client.ownSpawner()->SpawnPlayerServerRpc(self, 5, 0);
+  s.client.ownSpawner()->SpawnPlayerServerRpc(self, 0, 7);
+  s.settle();
+  const std::vector<std::string> errors = s.host.errors();
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_NE(errors[0].find("there is no bike 5 (bikes 0 to 2)"), std::string::npos) << errors[0];
+  EXPECT_NE(errors[1].find("there is no spawn point 7 (3 in this scene)"), std::string::npos) << errors[1];
 }
 
 TEST(PlayerSpawner, ThreeSpawnPointsAreChosenAboutEquallyOften) {

@@ -33,7 +33,10 @@ void installGameSystems(Game& game) {
   hearFromTheMainCamera(game);
   UiSystem& ui = game.addSystem(std::make_unique<UiSystem>(game));
   Renderer& renderer = renderOf(game);
-  renderer.addOverlay([&ui, &renderer] { drawUi(ui, renderer.imgui().font(kUiFontSize), nullptr); });
+  renderer.addOverlay([&ui, &renderer] {
+    // Headless, the widgets' pixels would be thrown away; they keep working without being painted.
+    if (renderer.backend().drawsPixels()) drawUi(ui, renderer.imgui().font(kUiFontSize), nullptr);
+  });
 }
 
 }  // namespace rl
