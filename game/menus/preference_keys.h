@@ -8,7 +8,7 @@
 // Keys are case-sensitive: kWalletMoney ("money", integer) and kDeliveryMoney
 // ("Money", float) are unrelated entries.
 //
-// What persists across runs: money, diamantes, the bikeUnlocked keys, Money,
+// What persists across runs: money, diamantes, skinsUnlocked, the bikeUnlocked keys, Money,
 // playername, Selected, IdBike, jm and RenderDistance. The rest hands values
 // from one scene to the next (menu -> play scene -> menu).
 #include <string>
@@ -52,6 +52,8 @@ inline constexpr PrefKey<int> kWalletMoney{"money", 0};
 inline constexpr PrefKey<int> kWalletDiamonds{"diamantes", 0};
 /// Third wallet balance; nothing writes it, so it always reads 0.
 inline constexpr PrefKey<int> kWalletIsta{"ista", 0};
+/// 1 once the player has paid diamonds for the skins (LiberarSkin), else 0.
+inline constexpr PrefKey<int> kSkinsUnlocked{"skinsUnlocked", 0};
 /// Delivery earnings balance, a float, separate from the wallet's "money".
 inline constexpr PrefKey<float> kDeliveryMoney{"Money", 0.f};
 

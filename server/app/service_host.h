@@ -51,6 +51,8 @@ class ServiceHost {
   void stop();
 
   uint16_t port() const;
+  /// Every (method, pattern) served, once started.
+  std::vector<std::pair<std::string, std::string>> routes() const { return router_.routes(); }
   http::Metrics& metrics() { return metrics_; }
   const std::shared_ptr<spdlog::logger>& log() const { return log_; }
 

@@ -90,6 +90,7 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
  public:
   Session(tcp::socket&& socket, Impl& server) : stream_(std::move(socket)), server_(server) {
     beast::error_code ec;
+    stream_.socket().set_option(tcp::no_delay(true), ec);  // answers are small; never wait to coalesce them
     const auto endpoint = stream_.socket().remote_endpoint(ec);
     if (!ec) remote_ = endpoint.address().to_string();
     ++server_.live_;

@@ -170,7 +170,10 @@ class PostgresLobbyStore final : public LobbyStore {
     if (q.positionId) params.push_back(*q.positionId);
     for (int64_t v : q.trailingIntegers) params.push_back(std::to_string(v));
     auto c = pool_.take();
-    pqxx::read_transaction r(*c);
+    // Three statements, no transaction around them: a lobby deleted between
+    // them only shows without its players and data, and a listing is a
+    // snapshot of a moment anyway. Each round trip saved is a process switch.
+    pqxx::nontransaction r(*c);
     QueryPage page;
     for (const auto& row : r.exec_params(q.text, pqxx::prepare::make_dynamic_params(params)))
       page.lobbies.push_back(lobbyFromRow(row));

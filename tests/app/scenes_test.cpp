@@ -82,6 +82,7 @@ TEST_F(GameScenes, PressingJogarSozinhoStoresSoloModeAndOpensThePlayScene) {
 TEST_F(GameScenes, TheMenuShowsAStoredErrorOnce) {
   write(prefsOf(game), kError, "O Host fechou o servidor.");
   load(kMenuScene);
+  game.frame(kFrame);  // the wallet shows it on its first frame
   UiSystem& ui = *game.system<UiSystem>();
   Text* notice = ui.input().find<Text>("Erro");
   ASSERT_NE(notice, nullptr);
@@ -89,6 +90,7 @@ TEST_F(GameScenes, TheMenuShowsAStoredErrorOnce) {
   EXPECT_EQ(read(prefsOf(game), kError), "");
 
   load(kMenuScene);
+  game.frame(kFrame);
   EXPECT_EQ(ui.input().find<Text>("Erro"), nullptr) << "the next visit shows nothing";
 }
 

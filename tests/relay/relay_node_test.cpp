@@ -281,5 +281,41 @@ TEST_F(RelayNodeTest, ARebindFromANewAddressMovesTheBindingButAReplayedBindDoesN
   EXPECT_TRUE(relay.dropped(Drop::Spoofed, spoofed + 1)) << "the old address no longer speaks for it";
 }
 
+TEST(RelayNodeBudget, APeerSendingFasterThanItsBudgetIsHeldBackAndRecovers) {
+  // The node's logic alone, with a clock the test moves: a flood of genuine datagrams.
+  const relay::Key secret = relay::randomKey();
+  const RelayAllocationId allocation = relay::randomAllocationId();
+  relay::RelayNodeSettings settings;
+  settings.peerPacketsPerSecond = 100;
+  settings.peerPacketBurst = 50;
+  uint64_t toHost = 0;
+  uint32_t clientSession = 0;
+  const UdpAddress hostAddress = *UdpAddress::resolve("127.0.0.1", 5000);
+  const UdpAddress clientAddress = *UdpAddress::resolve("127.0.0.1", 5001);
+  relay::RelayNode node(secret, settings, [&](const UdpAddress& to, std::span<const uint8_t> d) {
+    const auto h = relay::decodeSealedHeader(d);
+    if (to == hostAddress && h->kind == Kind::Data) ++toHost;
+    if (to == clientAddress && h->kind == Kind::BindAck) clientSession = h->session;
+  });
+  const relay::IssuedToken host = relay::issueToken(secret, {allocation, Role::Host, 2, ~uint64_t{0} >> 1, "ana"});
+  const relay::IssuedToken client = relay::issueToken(secret, {allocation, Role::Client, 2, ~uint64_t{0} >> 1, "bia"});
+  node.handle(hostAddress, relay::encodeBind(host.token, 1, host.peerKey), 0);
+  node.handle(clientAddress, relay::encodeBind(client.token, 1, client.peerKey), 0);
+  ASSERT_NE(clientSession, 0u);
+
+  uint64_t sequence = 0;
+  auto flood = [&](int count, double at) {
+    for (int i = 0; i < count; ++i)
+      node.handle(clientAddress,
+                  relay::seal({Kind::Data, clientSession, ++sequence, 0}, relay::Direction::ToRelay, kHello, client.peerKey),
+                  at);
+  };
+  flood(80, 1);
+  EXPECT_EQ(toHost, 50u) << "the burst passes, the rest is held back";
+  EXPECT_EQ(node.stats().dropped(Drop::RateLimited), 30u);
+  flood(10, 1.1);  // a tenth of a second refills ten
+  EXPECT_EQ(toHost, 60u);
+}
+
 }  // namespace
 }  // namespace rl::test

@@ -7,6 +7,7 @@
 
 #include "tests/server/lobby_api.h"
 #include "tests/server/service_process.h"
+#include "tests/server/throwaway_postgres.h"
 
 namespace rl::test {
 namespace {
@@ -154,6 +155,44 @@ TEST(LobbyEndToEnd, AHostLeavingDeletesItsLobby) {
   EXPECT_EQ(host.call("DELETE", "/v1/lobbies/" + id + "/players/" + host.id()).status, 204);
   EXPECT_EQ(guest.call("GET", "/v1/lobbies/" + id).status, 404);
   EXPECT_TRUE(guest.call("GET", "/v1/players/me/lobbies").body["lobbies"].empty());
+}
+
+TEST(LobbyEndToEnd, TwoLobbyInstancesOnOnePostgresStoreServeTheSameLobbies) {
+  std::string whyNot;
+  ThrowawayPostgres* pg = sharedPostgres(whyNot);
+  if (!pg) GTEST_SKIP() << "PostgreSQL not available: " << whyNot;
+  TempDir dir;
+  const std::string key = dir.path("signing.key");
+  ServiceProcess signin({"signin", "--key-file", key});
+  ServiceProcess first({"lobby", "--key-file", key, "--store", pg->url()});
+  ServiceProcess second({"lobby", "--key-file", key, "--store", pg->url()});
+  ASSERT_TRUE(signin.running() && first.running() && second.running());
+  EXPECT_EQ(httpRequest("GET", second.url() + "/readyz").status, 200);
+
+  const Player host(signin.url(), first.url());
+  const Player browser(signin.url(), second.url());
+  const Player late(signin.url(), first.url());
+  const std::string id = host.create("compartilhada", 2, gameLobbyData("CODE")).body["id"];
+  ASSERT_EQ(host.create("outra", 2).status, 201);
+
+  // A page from one instance continues on the other: both derive the same token key.
+  Json request = listingQuery();
+  request["count"] = 1;
+  const ApiReply page = browser.query(request);
+  ASSERT_EQ(page.body["results"].size(), 1u);
+  const Player browserOnFirst(first.url(), browser.id(), browser.token());
+  Json next = listingQuery(page.body["continuationToken"]);
+  next["count"] = 1;
+  const ApiReply rest = browserOnFirst.query(next);
+  ASSERT_EQ(rest.status, 200);
+  ASSERT_EQ(rest.body["results"].size(), 1u);
+  EXPECT_EQ(rest.body["results"][0]["id"], id);
+
+  // A join through one instance fills the lobby for the other.
+  EXPECT_EQ(dataValue(browser.join(id).body, "START_KEY"), "CODE");
+  EXPECT_NE(late.join(id).error().find("lobby is full"), std::string::npos);
+  EXPECT_EQ(host.call("DELETE", "/v1/lobbies/" + id).status, 204);
+  EXPECT_EQ(browser.call("GET", "/v1/lobbies/" + id).status, 404);
 }
 
 }  // namespace

@@ -15,6 +15,8 @@ namespace {
 
 constexpr int kBikeCount = 4;
 
+}  // namespace
+
 nlohmann::json readBikeData(Game& game, const std::string& id) {
   const std::filesystem::path file = contentPath("bikes/" + id + ".json");
   std::ifstream in(file);
@@ -22,8 +24,6 @@ nlohmann::json readBikeData(Game& game, const std::string& id) {
   if (data.is_discarded()) game.log().error("bike data " + file.string() + " cannot be read");
   return data;
 }
-
-}  // namespace
 
 int bikeTemplateCount() { return kBikeCount; }
 

@@ -11,6 +11,8 @@
 // spawner does it for the ids it spawns).
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 namespace rl {
 
 class Game;
@@ -20,6 +22,9 @@ int bikeTemplateCount();
 /// "bike0", "bike1", ...; i in [0, bikeTemplateCount()).
 std::string bikeTemplateId(int i);
 
+/// The data file of bike template `id` ("bike0", ...); discarded (with a
+/// logged error) when it cannot be read.
+nlohmann::json readBikeData(Game& game, const std::string& id);
 /// Reads every bike data file and registers the bike templates and the name plate template.
 void registerBikeTemplates(Game& game);
 /// Declares every bike template as networked with `net`.

@@ -6,7 +6,7 @@ namespace rl {
 
 /// A title card whose Loading behaviour hands over to the menu.
 void buildLoadingScene(Game& game);
-/// The menu: for now the title and the solo start.
+/// The menu: the garage (bike selection, solo start) and the wallet.
 void buildMenuScene(Game& game);
 /// The city with its light and sky, the session, the play screen and the camera.
 void buildPlayScene(Game& game);

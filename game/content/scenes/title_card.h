@@ -9,7 +9,8 @@
 
 namespace rl {
 
-/// Returns the card's canvas, to which a scene adds its own widgets.
-Canvas& buildTitleCard(Game& game, std::string subtitle);
+/// Returns the card's canvas, to which a scene adds its own widgets. The
+/// title stands `titleHeight` canvas units above the screen's centre.
+Canvas& buildTitleCard(Game& game, std::string subtitle, float titleHeight = 110);
 
 }  // namespace rl

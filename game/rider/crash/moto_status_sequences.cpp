@@ -2,6 +2,7 @@
 // does the first frame it sees `dislodged` change.
 #include "engine/core/game.h"
 #include "engine/physics/box_collider.h"
+#include "engine/physics/physics.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/physics/sphere_collider.h"
 #include "game/bike/moto_controller.h"
@@ -9,6 +10,7 @@
 #include "game/economy/delivery_controller.h"
 #include "game/rider/crash/moto_ragdoll_joint_imitation.h"
 #include "game/rider/crash/moto_status.h"
+#include "game/rider/crash/upright_placement.h"
 #include "game/rider/tricks/tricks_controller.h"
 
 namespace rl {
@@ -25,6 +27,7 @@ void MotoStatus::crashSequence() {
 void MotoStatus::recoverySequence() {
   switchBikeOn();
   restoreCenterOfMass();
+  if (isOwner()) standBikeUp();
   if (GameObject* ragdoll = instantiatedRagdoll.get()) game().destroy(*ragdoll);
   instantiatedRagdoll.reset();
   safeTime = 5;
@@ -32,6 +35,13 @@ void MotoStatus::recoverySequence() {
   lastV.reset();
   if (carriesBag()) returnBag();
   if (isOwner()) showBikeCameras(gameObject());
+}
+
+void MotoStatus::standBikeUp() {
+  // The owner's physics moves the body; the other copies follow its pose.
+  MotoController* bike = motoController.get();
+  if (!bike) return;
+  placeUpright(*bike, uprightPoseOf(*bike, physicsOf(game())));
 }
 
 void MotoStatus::switchBikeOff() {

@@ -1,0 +1,99 @@
+#include "game/content/scenes/menu_garage.h"
+
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/ui_builder.h"
+#include <algorithm>
+
+#include "game/content/bikes/bike_listing.h"
+#include "game/economy/carregar_moto.h"
+#include "game/economy/link.h"
+#include "game/economy/select_moto.h"
+
+namespace rl {
+namespace {
+
+constexpr Vec2 kCentre{0.5f, 0.5f};
+constexpr Color kPanel{0.16f, 0.18f, 0.24f, 0.95f};
+constexpr Color kLockedText{1.0f, 0.75f, 0.45f};
+constexpr Color kChosenText{0.65f, 0.9f, 0.65f};
+constexpr float kGarageHeight = 120;  // the bike's name, above the screen's centre
+
+Button& addButton(Game& game, Transform& parent, const char* name, const std::string& label, Vec2 at, Vec2 size,
+                  float fontSize = 30) {
+  auto& button = createWidget<Button>(game, name, parent, kCentre, at, size);
+  addLabel(button, label, fontSize);
+  return button;
+}
+
+Text& addText(Game& game, Transform& parent, const char* name, const std::string& text, Vec2 at, Vec2 size,
+              float fontSize, Color color = Color::white()) {
+  auto& label = createWidget<Text>(game, name, parent, kCentre, at, size);
+  label.text = text;
+  label.fontSize = fontSize;
+  label.color = color;
+  return label;
+}
+
+/// The panel over a locked bike; its button unlocks the bike through its link.
+GameObject& addUnlockPanel(Game& game, Transform& parent, const std::string& link) {
+  auto& panel = createWidget<Image>(game, "Painel de desbloqueio", parent, kCentre, {0, kGarageHeight - 150},
+                                    {620, 130});
+  panel.color = kPanel;
+  addText(game, panel.transform(), "Bloqueada", "Moto bloqueada: inscreva-se no canal para liberar",
+          {0, 30}, {600, 40}, 24, kLockedText);
+  Button& unlock = addButton(game, panel.transform(), "Desbloquear", "Desbloquear", {0, -28}, {260, 60}, 28);
+  Link& opener = unlock.gameObject().addComponent<Link>();
+  opener.LinkToOpen = link;
+  unlock.onClick.addListener([&opener] { opener.UnlockMoto(); });
+  return panel.gameObject();
+}
+
+}  // namespace
+
+void buildMenuGarage(Game& game, Canvas& canvas) {
+  Transform& root = canvas.transform();
+  SelectMoto& selection = canvas.gameObject().addComponent<SelectMoto>();
+  GameObject& chosenDisplay = game.create("Moto escolhida", &root);
+  CarregarMoto& chosen = chosenDisplay.addComponent<CarregarMoto>();
+
+  // Panels are shared by locked bikes with the same link.
+  std::vector<std::string> panelLinks;
+  for (const BikeListing& listing : bikeListings(game)) {
+    Bike bike;
+    // Models start hidden; the selection shows the one it lands on.
+    GameObject& model = addText(game, root, "Moto", listing.displayName, {0, kGarageHeight}, {400, 60}, 40).gameObject();
+    model.setActive(false);
+    bike.bikeObj = Ref<GameObject>(&model);
+    bike.needToUnlock = listing.needToUnlock;
+    if (listing.needToUnlock) {
+      auto known = std::find(panelLinks.begin(), panelLinks.end(), listing.unlockLink);
+      bike.PanelSelected = static_cast<int>(known - panelLinks.begin());
+      if (known == panelLinks.end()) {
+        panelLinks.push_back(listing.unlockLink);
+        selection.SubscribePanels.emplace_back(&addUnlockPanel(game, root, listing.unlockLink));
+      }
+    }
+    selection.bikes.push_back(bike);
+    chosen.bike.emplace_back(&addText(game, chosenDisplay.transform(), "Escolhida",
+                                      "Moto escolhida: " + listing.displayName, {0, kGarageHeight - 60}, {620, 40},
+                                      24, kChosenText)
+                                  .gameObject());
+  }
+
+  addButton(game, root, "Anterior", "<", {-260, kGarageHeight}, {90, 90}, 44)
+      .onClick.addListener([&selection] { selection.MoveIndex(-1); });
+  addButton(game, root, "Proxima", ">", {260, kGarageHeight}, {90, 90}, 44)
+      .onClick.addListener([&selection] { selection.MoveIndex(+1); });
+  Button& select = addButton(game, root, "Escolher", "Escolher", {0, kGarageHeight - 270}, {260, 70});
+  select.onClick.addListener([&selection, &chosen] {
+    selection.MotoSelect();
+    chosen.SelectCharacter(selection.SelectedIndexBike);
+  });
+  selection.SelectBtn = Ref<GameObject>(&select.gameObject());
+
+  addButton(game, root, "Jogar sozinho", "Jogar sozinho", {0, -260}, {360, 90}, 36)
+      .onClick.addListener([&selection] { selection.PlayGame(); });
+}
+
+}  // namespace rl
