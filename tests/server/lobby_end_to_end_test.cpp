@@ -160,7 +160,8 @@ TEST(LobbyEndToEnd, AHostLeavingDeletesItsLobby) {
 TEST(LobbyEndToEnd, TwoLobbyInstancesOnOnePostgresStoreServeTheSameLobbies) {
   std::string whyNot;
   ThrowawayPostgres* pg = sharedPostgres(whyNot);
-  if (!pg) GTEST_SKIP() << "PostgreSQL not available: " << whyNot;
+  if (!pg && !postgresInstalled()) GTEST_SKIP() << "PostgreSQL store not tested: " << whyNot;
+  ASSERT_NE(pg, nullptr) << "PostgreSQL is installed but did not start: " << whyNot;
   TempDir dir;
   const std::string key = dir.path("signing.key");
   ServiceProcess signin({"signin", "--key-file", key});
