@@ -72,17 +72,19 @@ class HttpServer::Impl {
   void accept();
   void onAccept(beast::error_code ec, tcp::socket socket);
 
+  // Sessions read everything declared before io_; destroying io_ destroys the
+  // sessions its handlers still hold, so those members must outlive it.
   const Dispatcher& dispatcher_;
   HttpServerSettings settings_;
   std::shared_ptr<spdlog::logger> log_;
-  asio::io_context io_;
-  std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work_;
-  tcp::acceptor acceptor_{io_};
-  std::vector<std::thread> threads_;
   std::atomic<bool> stopping_{false};
   std::atomic<size_t> live_{0};
   std::mutex sessionsMutex_;
   std::list<std::weak_ptr<Session>> sessions_;
+  asio::io_context io_;
+  std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work_;
+  tcp::acceptor acceptor_{io_};
+  std::vector<std::thread> threads_;
   uint16_t port_ = 0;
 };
 

@@ -73,6 +73,13 @@ TEST_F(ServerFixture, AnswersByMethodAndPathWithTheRightStatus) {
   }
 }
 
+TEST_F(ServerFixture, OversizedHeadersAreRefused) {
+  start();
+  const auto reply = test::httpRequest("GET", base + "/things/a", "", {"X-Pad: " + std::string(10000, 'h')});
+  EXPECT_EQ(reply.status, 431);
+  EXPECT_EQ(test::httpRequest("GET", base + "/things/a").status, 200);  // and the server goes on
+}
+
 TEST_F(ServerFixture, TooManyRequestsCarriesRetryAfter) {
   start();
   const auto reply = test::httpRequest("GET", base + "/limited");
