@@ -32,8 +32,8 @@ struct RelayLinkSettings {
 struct RelayLinkStats {
   uint64_t bytesSent = 0;  // datagrams as sent to the relay
   uint64_t bytesReceived = 0;
-  uint64_t packetsSent = 0;
-  uint64_t packetsReceived = 0;
+  uint64_t datagramsSent = 0;
+  uint64_t datagramsReceived = 0;
   uint64_t dropped = 0;  // not from the relay, malformed, replayed or not opening
 };
 
@@ -63,6 +63,8 @@ class RelayLink {
   void leave();
 
   State state() const { return state_; }
+  /// The port of this end's socket, 0 before start().
+  uint16_t localPort() const { return socket_.localPort(); }
   relay::Slot slot() const { return slot_; }
   const RelayLinkStats& stats() const { return stats_; }
   const RelayEndpoint& endpoint() const { return endpoint_; }
