@@ -281,6 +281,35 @@ TEST_F(RelayNodeTest, ARebindFromANewAddressMovesTheBindingButAReplayedBindDoesN
   EXPECT_TRUE(relay.dropped(Drop::Spoofed, spoofed + 1)) << "the old address no longer speaks for it";
 }
 
+TEST_F(RelayNodeTest, APeersLinkDropsWhatDoesNotComeFromTheRelayOrDoesNotOpen) {
+  RelayLink link(relay.endpoint(allocation, Role::Host, "ana"));
+  RawRelayPeer client(relay.endpoint(allocation, Role::Client, "bia"));
+  ASSERT_TRUE(link.start());
+  std::vector<std::vector<uint8_t>> data;
+  std::vector<RelayLink::Event::Kind> events;
+  auto poll = [&] {
+    link.poll(relay.now.load(), [&](const RelayLink::Event& e) {
+      events.push_back(e.kind);
+      if (e.kind == RelayLink::Event::Kind::Data) data.emplace_back(e.payload.begin(), e.payload.end());
+    });
+  };
+  ASSERT_TRUE(waitFor([&] { return link.state() == RelayLink::State::Bound; }, poll));
+  ASSERT_TRUE(client.bind());
+
+  // A stranger writes to the link's socket: junk, and a datagram sealed as the relay would, with another key.
+  RelayUdpSocket stranger;
+  ASSERT_TRUE(stranger.open("127.0.0.1", 0));
+  const UdpAddress linkAddress = *UdpAddress::resolve("127.0.0.1", link.localPort());
+  stranger.sendTo(linkAddress, std::vector<uint8_t>(40, 3));
+  stranger.sendTo(linkAddress, relay::seal({Kind::Data, 1, 1, 1}, relay::Direction::FromRelay, kHello, relay::randomKey()));
+  ASSERT_TRUE(waitFor([&] { return link.stats().dropped >= 2; }, poll));
+
+  client.sendData(relay::kHostSlot, kHello);
+  ASSERT_TRUE(waitFor([&] { return !data.empty(); }, poll));
+  EXPECT_EQ(data, std::vector<std::vector<uint8_t>>{kHello}) << "only the relay's genuine datagram came through";
+  EXPECT_EQ(link.stats().dropped, 2u);
+}
+
 TEST(RelayNodeBudget, APeerSendingFasterThanItsBudgetIsHeldBackAndRecovers) {
   // The node's logic alone, with a clock the test moves: a flood of genuine datagrams.
   const relay::Key secret = relay::randomKey();
