@@ -207,11 +207,13 @@ struct OutOfOrderServer : testing::Test {
   }
   /// A state packet numbered `sequence` with lean = `lean` for object `object`.
   void sendLean(uint16_t sequence, float lean, uint32_t object = 1) {
-    std::vector<uint8_t> packet, entries, value;
+    std::vector<uint8_t> packet, body, value;
     writeSequence(packet, {sequence, 0});
     ByteWriter(value).f32(lean);
-    appendVariableEntry(entries, kLean, value);
-    writeState(packet, {object, entries});
+    StateBlockWriter block;
+    block.variable(kLean, value);
+    block.appendTo(body, object);
+    writeState(packet, body);
     raw.send(packet, Delivery::Unreliable);
   }
   void sendReliableLean(uint16_t sequence, float lean) {
