@@ -71,7 +71,7 @@ void LobbyService::count(const char* event) {
 }
 
 std::string LobbyService::caller(const Request& request) {
-  if (auto wait = perAddress_.take(request.remoteAddress)) throw HttpError(429, "too many requests", wait);
+  if (auto wait = perAddress_.take(http::addressKey(request.remoteAddress))) throw HttpError(429, "too many requests", wait);
   std::string player = auth::authenticate(request, tokens_, auth::kAudienceLobby);
   if (auto wait = perPlayer_.take(player)) throw HttpError(429, "too many requests", wait);
   return player;

@@ -22,7 +22,7 @@ void SigninService::addRoutes(http::Router& router) {
 }
 
 void SigninService::limit(const Request& request) {
-  if (auto wait = perAddress_.take(request.remoteAddress)) throw HttpError(429, "too many sign-ins", wait);
+  if (auto wait = perAddress_.take(http::addressKey(request.remoteAddress))) throw HttpError(429, "too many sign-ins", wait);
 }
 
 Response SigninService::tokensFor(const std::string& playerId) const {

@@ -85,6 +85,16 @@ TEST(LobbyEndToEnd, HostListsFindsJoinsRefusesWhenFullAndDeletes) {
   EXPECT_EQ(gone.status, 404);
   EXPECT_NE(gone.error().find("join"), std::string::npos);
 
+  // Operations endpoints: alive, ready, and counting what happened by route and status.
+  EXPECT_EQ(httpRequest("GET", services.lobby.url() + "/healthz").status, 200);
+  EXPECT_EQ(httpRequest("GET", services.lobby.url() + "/readyz").status, 200);
+  const std::string metrics = httpRequest("GET", services.lobby.url() + "/metrics").body;
+  for (const char* line : {R"(rl_http_requests_total{route="/v1/lobbies/{id}/join",method="POST",status="409"} 1)",
+                           R"(rl_http_requests_total{route="/v1/lobbies/{id}/join",method="POST",status="404"} 1)",
+                           R"(rl_lobby_events_total{event="created"} 1)", "rl_lobbies 0", "rl_lobby_players 0",
+                           R"(rl_http_request_duration_seconds_count{route="/v1/lobbies/query"} 2)"})
+    EXPECT_NE(metrics.find(line), std::string::npos) << line;
+
   EXPECT_EQ(services.lobby.terminate(), 0);  // SIGTERM ends the process cleanly
 }
 
@@ -194,6 +204,31 @@ TEST(LobbyEndToEnd, TwoLobbyInstancesOnOnePostgresStoreServeTheSameLobbies) {
   EXPECT_NE(late.join(id).error().find("lobby is full"), std::string::npos);
   EXPECT_EQ(host.call("DELETE", "/v1/lobbies/" + id).status, 204);
   EXPECT_EQ(browser.call("GET", "/v1/lobbies/" + id).status, 404);
+}
+
+TEST(LobbyEndToEnd, APostgresOutageMakesTheServiceUnreadyUntilTheStoreIsBack) {
+  std::string whyNot;
+  std::unique_ptr<ThrowawayPostgres> pg = ThrowawayPostgres::start(whyNot);
+  if (!pg && !postgresInstalled()) GTEST_SKIP() << "PostgreSQL not available: " << whyNot;
+  ASSERT_NE(pg, nullptr) << "PostgreSQL is installed but did not start: " << whyNot;
+  TempDir dir;
+  ServiceProcess services({"all", "--key-file", dir.path("k"), "--store", pg->url()});
+  const Player host(services.url(), services.url());
+  const std::string id = host.create("sobrevive", 4).body["id"];
+  auto ready = [&] { return httpRequest("GET", services.url() + "/readyz").status; };
+
+  pg->halt();
+  EXPECT_EQ(ready(), 503);
+  const ApiReply during = host.query(listingQuery());
+  EXPECT_EQ(during.status, 500);
+  EXPECT_EQ(during.error(), "internal error");  // nothing of the store's own message leaks
+
+  ASSERT_TRUE(pg->serve());
+  // The pool's connections all broke; each is replaced the first time it is used again,
+  // and the request that found it broken is answered anyway.
+  EXPECT_EQ(ready(), 200);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(host.query(listingQuery()).status, 200) << i;
+  EXPECT_EQ(host.call("GET", "/v1/lobbies/" + id).status, 200);
 }
 
 }  // namespace
