@@ -11,6 +11,8 @@
 #include "engine/ui/ui_builder.h"
 #include "game/content/city/city_builder.h"
 #include "game/content/scenes/fechar_jogo.h"
+#include "game/content/scenes/options_panel.h"
+#include "game/content/scenes/play_minimap.h"
 #include "game/content/scenes/play_scene_parts.h"
 #include "game/content/scenes/scene_builders.h"
 #include "game/session/nexo_relay.h"
@@ -77,15 +79,26 @@ void addSession(Game& game, GameObject& loadingScreen) {
   registerPlayerSpawner(game, net, playableBikeTemplates());
 }
 
+// The minimap and the options, over the driving controls (the options panel
+// covers them while it is open).
+void addMapAndOptions(Game& game, const CityLayout& city) {
+  Canvas& canvas = createCanvas(game, "Mapa e opcoes");
+  canvas.sortingOrder = 10;
+  buildPlayMinimap(game, canvas, city);
+  buildOptionsPanel(game, canvas, OptionsPlace::Play, {0, 1}, {24, -190});
+}
+
 }  // namespace
 
 void buildPlayScene(Game& game) {
   setTheLook(game);
-  buildCity(game, loadCityLayout(cityLayoutPath(), game.log()));
+  const CityLayout city = loadCityLayout(cityLayoutPath(), game.log());
+  buildCity(game, city);
   addSun(game);
   GameObject& loadingScreen = addLoadingOverlay(game);
   addSession(game, loadingScreen);
   addPlayScreen(game);
+  addMapAndOptions(game, city);
   addPlayCamera(game);
   game.create("Sair").addComponent<FecharJogo>();
 }
