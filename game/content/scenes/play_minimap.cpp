@@ -4,7 +4,9 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_builder.h"
 #include "game/content/city/city_map.h"
+#include "engine/ui/button.h"
 #include "game/menus/minimap.h"
+#include "game/menus/toggle_object.h"
 
 namespace rl {
 namespace {
@@ -30,6 +32,14 @@ void buildPlayMinimap(Game& game, Canvas& canvas, const CityLayout& layout) {
   Minimap& minimap = map.gameObject().addComponent<Minimap>();
   minimap.ReferencePoints = {{-kMapSize, -kMapSize, 0}, {extent, extent, 0}};
   minimap.player = Ref<RectTransform>(marker.gameObject().getComponent<RectTransform>());
+
+  auto& toggle = createWidget<Button>(game, "Mapa", canvas.transform(), {0.5f, 1}, {250 - kMapSize / 2 - 40, -16},
+                                      {70, 40});
+  addLabel(toggle, "Mapa", 18);
+  ToggleObject& shown = toggle.gameObject().addComponent<ToggleObject>();
+  shown.Object2Toggle = Ref<GameObject>(&map.gameObject());
+  shown.StartActive = true;
+  toggle.onClick.addListener([&shown] { shown.Toggle(); });
 }
 
 }  // namespace rl

@@ -6,6 +6,9 @@
 #include "engine/net/udp_transport.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/primitives.h"
 #include "engine/render/render_settings.h"
 #include "engine/ui/image.h"
 #include "engine/ui/ui_builder.h"
@@ -15,6 +18,7 @@
 #include "game/content/scenes/play_minimap.h"
 #include "game/content/scenes/play_scene_parts.h"
 #include "game/content/scenes/scene_builders.h"
+#include "game/menus/movement.h"
 #include "game/session/nexo_relay.h"
 #include "game/session/player_spawner.h"
 
@@ -79,6 +83,18 @@ void addSession(Game& game, GameObject& loadingScreen) {
   registerPlayerSpawner(game, net, playableBikeTemplates());
 }
 
+// A few clouds drifting slowly over the city.
+void addClouds(Game& game) {
+  auto white = std::make_shared<Material>("Nuvem", Color{0.96f, 0.97f, 1.0f});
+  const Vec3 places[] = {{-300, 160, 400}, {250, 190, 650}, {600, 170, -200}, {-650, 200, -500}, {50, 180, 1100}};
+  for (const Vec3& at : places) {
+    GameObject& cloud = game.create("Nuvem");
+    cloud.transform().setPosition(at);
+    cloud.addComponent<MeshRenderer>(boxMesh({90, 14, 45}), white).setCastShadows(false);
+    cloud.addComponent<Movement>().movementVector = {3, 0, 1};
+  }
+}
+
 // The minimap and the options, over the driving controls (the options panel
 // covers them while it is open).
 void addMapAndOptions(Game& game, const CityLayout& city) {
@@ -99,6 +115,7 @@ void buildPlayScene(Game& game) {
   addSession(game, loadingScreen);
   addPlayScreen(game);
   addMapAndOptions(game, city);
+  addClouds(game);
   addPlayCamera(game);
   game.create("Sair").addComponent<FecharJogo>();
 }
