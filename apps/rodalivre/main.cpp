@@ -6,14 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "apps/embedded_services/embedded_services.h"
 #include "apps/rodalivre/app_options.h"
 #include "apps/rodalivre/game_setup.h"
 #include "apps/rodalivre/headless_play.h"
 #include "engine/prefs/prefs_cli.h"
+#include "engine/services/services_endpoint.h"
 #include "engine/window/run_loop.h"
 #include "engine/window/window.h"
 #include "game/content/bikes/bike_templates.h"
 #include "game/content/scenes/scene_indices.h"
+#include "game/menus/game_prefs.h"
+#include "server/app/service_host.h"
 
 namespace {
 
@@ -47,9 +51,27 @@ std::vector<std::string> prefsCommandWords(const CLI::App& prefs, const AppOptio
   return words;
 }
 
+/// Hosting and joining need the online services: the menu starts them in this
+/// process when the configured address is this machine's and nothing answers.
+std::unique_ptr<rl::EmbeddedServices> servicesForTheMenu(rl::Game& game) {
+  const std::string url = rl::services::endpointFromPrefs(rl::prefsOf(game)).signinUrl;
+  rl::EmbeddedServices::Outcome outcome{};
+  auto embedded = rl::EmbeddedServices::startIfNothingAnswers(url, rl::server::defaultServiceDataDir(), &outcome);
+  if (outcome == rl::EmbeddedServices::Outcome::Started)
+    game.log().info("Online services started in this game at {}", url);
+  else if (outcome == rl::EmbeddedServices::Outcome::CannotStart)
+    game.log().error("Nothing answers as the online services at {} and they cannot start here", url);
+  return embedded;
+}
+
 int runWithWindow(rl::Game& game, const AppOptions& o) {
-  if (o.menu) game.scenes().load(rl::kLoadingScene);
-  else rl::startSoloRide(game, o);
+  std::unique_ptr<rl::EmbeddedServices> services;
+  if (o.menu) {
+    services = servicesForTheMenu(game);
+    game.scenes().load(rl::kLoadingScene);
+  } else {
+    rl::startSoloRide(game, o);
+  }
   rl::RunOptions run;
   run.frames = o.frames;
   run.screenshotPath = o.screenshot;

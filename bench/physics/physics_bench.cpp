@@ -1,10 +1,19 @@
 // Cost of one engine physics step (0.02 s) with 1 to 256 wheel-and-body rigs
-// resting on flat ground, through the physics layer and through the raw Bullet
-// API doing the same work (same shapes, joints and sub-steps), so that the
-// layer's overhead reads as the ratio of the two. A third family shows what
-// the sub-steps that keep fast wheels right cost.
+// rolling on flat ground, through the physics layer and through plain Bullet
+// doing the same work, so that the layer's overhead reads as the ratio of the
+// two. A third family shows what the sub-steps that keep fast wheels right cost.
+//
+// The plain-Bullet rigs are the layer's rigs as Bullet sees them: every body a
+// compound shape around its centre of mass with the same masses and inertias,
+// the ground a static box, the same 6-DOF joint per wheel (the layer adds no
+// drive constraint to a joint without drives), the layer's drag as Bullet
+// damping, its combined friction (0.6), the same sleeping thresholds, solver
+// iterations and sub-steps. Both push every rig forwards and backwards in turn,
+// so the rigs roll without ever leaving the ground; the "off_ground" counter
+// says how many did not stay (it should read 0).
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -21,15 +30,32 @@ using namespace rl;
 
 constexpr float kStep = 0.02f;
 constexpr float kSpacing = 3.f;
+constexpr float kGroundHalf = 200.f;
+constexpr float kFriction = 0.6f;
+constexpr float kPush = 5.f;
+/// Steps of pushing one way before pushing the other.
+constexpr int kPushSteps = 100;
+constexpr int kSettleSteps = 10;
 
 Vec3 rigPlace(int i) {
   const WheelRigShape shape;
   return {kSpacing * static_cast<float>(i % 16), shape.wheelRadius, kSpacing * static_cast<float>(i / 16)};
 }
 
-// Rigs are kept awake (a small push every step), as bikes being ridden are.
-void keepRolling(const std::vector<WheelRig>& rigs) {
-  for (const WheelRig& rig : rigs) rig.body->addForce({0, 0, 5.f});
+float pushAt(long step) { return (step / kPushSteps) % 2 == 0 ? kPush : -kPush; }
+
+/// A rig counts as on the ground while its body hangs between its wheels above the ground.
+bool onGround(Vec3 body) {
+  const WheelRigShape shape;
+  return body.y > 0 && body.y < 2 * shape.wheelRadius && std::abs(body.x) < kGroundHalf &&
+         std::abs(body.z) < kGroundHalf;
+}
+
+void report(benchmark::State& state, int count, int offGround) {
+  state.counters["rigs"] = count;
+  state.counters["off_ground"] = offGround;
+  state.counters["time_per_rig"] = benchmark::Counter(
+      count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void LayerStep(benchmark::State& state) {
@@ -39,17 +65,20 @@ void LayerStep(benchmark::State& state) {
   if (state.range(1) > 0) physics.setSubSteps(static_cast<int>(state.range(1)));
   GameObject& ground = game.create("ground");
   ground.transform().setPosition({0, -0.5f, 0});
-  ground.addComponent<BoxCollider>().setSize({400, 1, 400});
+  ground.addComponent<BoxCollider>().setSize({2 * kGroundHalf, 1, 2 * kGroundHalf});
   std::vector<WheelRig> rigs;
   for (int i = 0; i < count; ++i) rigs.push_back(buildWheelRig(game, rigPlace(i)));
-  for (int i = 0; i < 10; ++i) game.frame(kStep);  // settle
-  for (auto _ : state) {
-    keepRolling(rigs);
+  long step = 0;
+  auto push = [&] {
+    for (const WheelRig& rig : rigs) rig.body->addForce({0, 0, pushAt(step)});
     game.frame(kStep);
-  }
-  state.counters["rigs"] = count;
-  state.counters["time_per_rig"] = benchmark::Counter(
-      count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    ++step;
+  };
+  for (int i = 0; i < kSettleSteps; ++i) push();
+  for (auto _ : state) push();
+  int off = 0;
+  for (const WheelRig& rig : rigs) off += onGround(rig.body->position()) ? 0 : 1;
+  report(state, count, off);
 }
 
 // ---- the same through Bullet alone ----------------------------------------------------------
@@ -58,30 +87,37 @@ class RawWorld {
  public:
   RawWorld() {
     world_.setGravity({0, -9.81f, 0});
-    groundShape_ = std::make_unique<btBoxShape>(btVector3(200, 0.5f, 200));
-    add(0, *groundShape_, btTransform(btQuaternion::getIdentity(), {0, -0.5f, 0}));
+    world_.setForceUpdateAllAabbs(false);
+    groundShape_ = std::make_unique<btBoxShape>(btVector3(kGroundHalf, 0.5f, kGroundHalf));
+    ground_.setCollisionShape(groundShape_.get());
+    ground_.setWorldTransform(btTransform(btQuaternion::getIdentity(), {0, -0.5f, 0}));
+    ground_.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+    ground_.setActivationState(ISLAND_SLEEPING);
+    ground_.setFriction(std::sqrt(kFriction));  // Bullet multiplies the two frictions
+    world_.addCollisionObject(&ground_);
+
     const WheelRigShape shape;
     wheelShape_ = std::make_unique<btSphereShape>(shape.wheelRadius);
+    wheelCompound_.addChildShape(btTransform::getIdentity(), wheelShape_.get());
     boxShape_ = std::make_unique<btBoxShape>(btVector3(shape.bodySize.x, shape.bodySize.y, shape.bodySize.z) * 0.5f);
-    // The centre of mass below the axle, as in the rig: the box moves up in the compound.
+    // The centre of mass below the axle, as in the rig: the box sits above it in the compound.
     bodyComY_ = 0.1f - shape.wheelRadius;
-    bodyShape_ = std::make_unique<btCompoundShape>();
-    bodyShape_->addChildShape(btTransform(btQuaternion::getIdentity(), {0, -bodyComY_, 0}), boxShape_.get());
+    bodyCompound_.addChildShape(btTransform(btQuaternion::getIdentity(), {0, -bodyComY_, 0}), boxShape_.get());
   }
   ~RawWorld() {
     for (auto& c : constraints_) world_.removeConstraint(c.get());
     for (auto& b : bodies_) world_.removeRigidBody(b.get());
+    world_.removeCollisionObject(&ground_);
   }
 
   void addRig(btVector3 axle) {
     const WheelRigShape shape;
-    btRigidBody& body = add(shape.bodyMass, *bodyShape_, btTransform(btQuaternion::getIdentity(),
-                                                                     axle + btVector3(0, bodyComY_, 0)));
-    pushed_.push_back(&body);
+    btRigidBody& body = add(shape.bodyMass, bodyCompound_, *boxShape_, axle + btVector3(0, bodyComY_, 0),
+                            shape.bodySwayDrag);
+    rigBodies_.push_back(&body);
     for (float side : {-0.5f, 0.5f}) {
       const btVector3 at = axle + btVector3(side * shape.track, 0, 0);
-      btRigidBody& wheel = add(shape.wheelMass, *wheelShape_, btTransform(btQuaternion::getIdentity(), at));
-      wheel.setDamping(0, 0);
+      btRigidBody& wheel = add(shape.wheelMass, wheelCompound_, *wheelShape_, at, shape.wheelDrag);
       const btTransform inBody(btQuaternion::getIdentity(), at - body.getCenterOfMassPosition());
       auto joint = std::make_unique<btGeneric6DofSpring2Constraint>(wheel, body, btTransform::getIdentity(),
                                                                     inBody, RO_XYZ);
@@ -89,24 +125,45 @@ class RawWorld {
       joint->setLinearUpperLimit({0, 0, 0});
       joint->setAngularLowerLimit({1, 0, 0});  // x free, y and z locked
       joint->setAngularUpperLimit({-1, 0, 0});
+      joint->setOverrideNumSolverIterations(kSolverIterations);
       world_.addConstraint(joint.get(), true);
       constraints_.push_back(std::move(joint));
     }
   }
 
-  void step(int subSteps) {
-    for (btRigidBody* body : pushed_) body->applyCentralForce({0, 0, 5.f});
+  void step(int subSteps, float push) {
+    for (btRigidBody* body : rigBodies_) {
+      body->activate(true);
+      body->applyCentralForce({0, 0, push});
+    }
     world_.stepSimulation(kStep, subSteps, kStep / static_cast<float>(subSteps));
   }
 
+  int offGround() const {
+    int off = 0;
+    for (const btRigidBody* body : rigBodies_) {
+      const btVector3 axle = body->getCenterOfMassPosition() - btVector3(0, bodyComY_, 0);
+      off += onGround({axle.x(), axle.y(), axle.z()}) ? 0 : 1;
+    }
+    return off;
+  }
+
  private:
-  btRigidBody& add(float mass, btCollisionShape& shape, const btTransform& pose) {
+  static constexpr int kSolverIterations = 10;  // the layer's default per body
+
+  // `massShape` gives the inertia about the centre of mass, as the layer computes it from the colliders.
+  btRigidBody& add(float mass, btCollisionShape& shape, const btCollisionShape& massShape, btVector3 centre,
+                   float angularDrag) {
     btVector3 inertia(0, 0, 0);
-    if (mass > 0) shape.calculateLocalInertia(mass, inertia);
+    massShape.calculateLocalInertia(mass, inertia);
     btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, &shape, inertia);
-    info.m_startWorldTransform = pose;
+    info.m_startWorldTransform = btTransform(btQuaternion::getIdentity(), centre);
+    info.m_linearSleepingThreshold = 0.1f;
+    info.m_angularSleepingThreshold = 0.1f;
+    // The layer's drag multiplies velocities by exp(−drag·h); Bullet's damping by (1 − d)^h.
+    info.m_angularDamping = 1.f - std::exp(-angularDrag);
+    info.m_friction = std::sqrt(kFriction);
     bodies_.push_back(std::make_unique<btRigidBody>(info));
-    bodies_.back()->setActivationState(DISABLE_DEACTIVATION);
     world_.addRigidBody(bodies_.back().get());
     return *bodies_.back();
   }
@@ -117,11 +174,12 @@ class RawWorld {
   btSequentialImpulseConstraintSolver solver_;
   btDiscreteDynamicsWorld world_{&dispatcher_, &broadphase_, &solver_, &config_};
   std::unique_ptr<btCollisionShape> groundShape_, wheelShape_, boxShape_;
-  std::unique_ptr<btCompoundShape> bodyShape_;
+  btCompoundShape wheelCompound_, bodyCompound_;
+  btCollisionObject ground_;
   float bodyComY_ = 0;
   std::vector<std::unique_ptr<btRigidBody>> bodies_;
   std::vector<std::unique_ptr<btTypedConstraint>> constraints_;
-  std::vector<btRigidBody*> pushed_;
+  std::vector<btRigidBody*> rigBodies_;
 };
 
 void RawBulletStep(benchmark::State& state) {
@@ -132,16 +190,21 @@ void RawBulletStep(benchmark::State& state) {
     const Vec3 p = rigPlace(i);
     world.addRig({p.x, p.y, p.z});
   }
-  for (int i = 0; i < 10; ++i) world.step(subSteps);
-  for (auto _ : state) world.step(subSteps);
-  state.counters["rigs"] = count;
-  state.counters["time_per_rig"] = benchmark::Counter(
-      count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  long step = 0;
+  for (; step < kSettleSteps; ++step) world.step(subSteps, pushAt(step));
+  for (auto _ : state) world.step(subSteps, pushAt(step++));
+  report(state, count, world.offGround());
 }
 
-// Arguments: rigs, sub-steps (0: the layer's default, 6).
-BENCHMARK(LayerStep)->ArgsProduct({{1, 16, 64, 256}, {0}})->Unit(benchmark::kMicrosecond);
-BENCHMARK(RawBulletStep)->ArgsProduct({{1, 16, 64, 256}, {0}})->Unit(benchmark::kMicrosecond);
+// Arguments: rigs, sub-steps (0: the layer's default, 6). Layer and raw alternate per size.
+BENCHMARK(LayerStep)->Args({1, 0})->Unit(benchmark::kMicrosecond);
+BENCHMARK(RawBulletStep)->Args({1, 0})->Unit(benchmark::kMicrosecond);
+BENCHMARK(LayerStep)->Args({16, 0})->Unit(benchmark::kMicrosecond);
+BENCHMARK(RawBulletStep)->Args({16, 0})->Unit(benchmark::kMicrosecond);
+BENCHMARK(LayerStep)->Args({64, 0})->Unit(benchmark::kMicrosecond);
+BENCHMARK(RawBulletStep)->Args({64, 0})->Unit(benchmark::kMicrosecond);
+BENCHMARK(LayerStep)->Args({256, 0})->Unit(benchmark::kMicrosecond);
+BENCHMARK(RawBulletStep)->Args({256, 0})->Unit(benchmark::kMicrosecond);
 BENCHMARK(LayerStep)->ArgsProduct({{64}, {1, 4, 6, 8}})->Unit(benchmark::kMicrosecond);
 
 }  // namespace

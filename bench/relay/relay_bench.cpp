@@ -166,8 +166,16 @@ void BM_RoundTripTransportDirect(benchmark::State& state) {
 }
 BENCHMARK(BM_RoundTripTransportDirect)->UseRealTime();
 
-/// A node with one bound host and client, the client's data datagrams sealed in advance.
+/// A node with one bound host and client, the client's data datagrams sealed in
+/// advance. The budget is still checked per datagram but never runs out: one
+/// client sends here what a whole node's peers would.
 struct ForwardingNode {
+  static RelayNodeSettings unlimited() {
+    RelayNodeSettings s;
+    s.peerPacketsPerSecond = s.peerPacketBurst = 1e12;
+    return s;
+  }
+
   Key secret = randomKey();
   RelayAllocationId allocation = randomAllocationId();
   RelayNode::Send send;
@@ -177,7 +185,7 @@ struct ForwardingNode {
   std::vector<std::vector<uint8_t>> datagrams;
 
   ForwardingNode(RelayNode::Send sendOn, size_t payload, size_t count)
-      : node(secret, {}, [this](const UdpAddress& to, std::span<const uint8_t> d) { send(to, d); }) {
+      : node(secret, unlimited(), [this](const UdpAddress& to, std::span<const uint8_t> d) { send(to, d); }) {
     std::vector<std::vector<uint8_t>> acks;
     send = [&](const UdpAddress&, std::span<const uint8_t> d) { acks.emplace_back(d.begin(), d.end()); };
     IssuedToken host = issueToken(secret, {allocation, Role::Host, 4, ~uint64_t{0} >> 1, "host"});

@@ -15,6 +15,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/primitives.h"
 #include "engine/render/quality.h"
+#include "engine/render/renderer.h"
 #include "engine/window/window.h"
 #include "engine/window/window_driver.h"
 
@@ -99,7 +100,11 @@ void BM_TwoHundredBoxesWithShadows(benchmark::State& state) {
   state.counters["empty_ms"] = empty * 1e3;
   state.counters["frame_ms"] = full * 1e3;
   state.counters["ratio_to_empty"] = full / empty;
-  state.counters["drawn"] = double(kBoxes);
+  // What the last frame drew: items in view, shadow casters, sub-meshes culled.
+  const DrawList& drawn = renderOf(scene.game).lastDrawList();
+  state.counters["drawn"] = drawn.inViewCount();
+  state.counters["shadow_casters"] = drawn.shadowCasterCount();
+  state.counters["culled"] = drawn.culled;
 }
 
 BENCHMARK(BM_TwoHundredBoxesWithShadows)

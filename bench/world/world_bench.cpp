@@ -1,18 +1,28 @@
 // What entering the play scene costs: reading and building the city alone,
 // then the whole scene (city, session, screen, camera) up to the local bike's
-// first frames, and one frame of the running scene with its bike.
+// first frames, and one frame of the running scene with its bike. Then the
+// city full of autopilot riders, headless, as a host runs it: simulated
+// seconds per real second on one core, and the share of Bullet's own steps.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
+#include <chrono>
 #include <memory>
 
 #include "engine/core/game.h"
 #include "engine/net/in_memory_transport.h"
 #include "engine/net/network_manager.h"
+#include "engine/physics/physics.h"
+#include "game/bike/moto_controller.h"
 #include "game/content/city/city_builder.h"
 #include "game/content/scenes/game_content.h"
+#include "game/content/scenes/play_scene_parts.h"
 #include "game/content/scenes/scene_indices.h"
 #include "game/menus/game_prefs.h"
 #include "game/menus/preference_keys.h"
+#include "game/ride/autopilot.h"
+#include "game/ride/bot_riders.h"
 
 namespace rl {
 namespace {
@@ -60,6 +70,48 @@ void BM_PlaySceneFrame(benchmark::State& state) {
   for (auto _ : state) game->frame(kFrame);
 }
 BENCHMARK(BM_PlaySceneFrame)->Unit(benchmark::kMicrosecond);
+
+/// `riders` autopilot bikes of the host's circling the city's street rings, as `--bots` rides them.
+void addRiders(Game& game, int riders) {
+  const CityPlan plan(loadCityLayout(cityLayoutPath(), game.log()).grid);
+  const std::vector<std::string> templates = playableBikeTemplates();
+  for (int i = 0; i < riders; ++i) {
+    const std::vector<Vec2> route = botRoute(plan, i);
+    if (MotoController* bot = spawnBotBike(game, templates[static_cast<size_t>(i) % templates.size()], i, route))
+      addAutopilot(*bot, route);
+  }
+}
+
+double threadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// Counters: sim_per_cpu, simulated seconds per second of the game thread's CPU time (1 = real
+// time on one core; unlike wall time it does not count time lost to other programs);
+// bullet_share, the part of the real time spent in Bullet's own steps; others_per_bullet,
+// everything else (the game, the engine, the physics layer) per second of Bullet.
+void BM_CityRiders(benchmark::State& state) {
+  const int riders = static_cast<int>(state.range(0));
+  InMemoryHub hub;
+  auto game = gameInPlayScene(hub);
+  addRiders(*game, riders);
+  for (int i = 0; i < 60; ++i) game->frame(kFrame);  // the bikes are put down and set off
+  const Physics& physics = physicsOf(*game);
+  const double bulletBefore = physics.bulletSeconds();
+  const auto start = std::chrono::steady_clock::now();
+  const double cpuStart = threadCpuSeconds();
+  for (auto _ : state) game->frame(kFrame);
+  const double cpu = threadCpuSeconds() - cpuStart;
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double bullet = physics.bulletSeconds() - bulletBefore;
+  state.counters["riders"] = static_cast<double>(game->findAll<Autopilot>().size());
+  state.counters["sim_per_cpu"] = static_cast<double>(state.iterations()) * kFrame / cpu;
+  state.counters["bullet_share"] = bullet / wall;
+  state.counters["others_per_bullet"] = (wall - bullet) / bullet;
+}
+BENCHMARK(BM_CityRiders)->Arg(64)->Arg(128)->Unit(benchmark::kMillisecond)->MinTime(5);
 
 }  // namespace
 }  // namespace rl

@@ -101,7 +101,7 @@ class Lookups {
   std::vector<TypeRegistry*> typeList_;  // in order made
   uint64_t pendingTypeBits_ = 0;
   uint64_t reshapes_ = 0;
-  const std::vector<GameObject*> none_;
+  const std::vector<GameObject*> none_{};
 };
 
 }  // namespace rl

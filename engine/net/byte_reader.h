@@ -19,6 +19,21 @@ class ByteReader {
   uint64_t u64() { return little<8>(); }
   int32_t i32() { return static_cast<int32_t>(u32()); }
   float f32() { return std::bit_cast<float>(u32()); }
+  /// ByteWriter::varU32's form. Fails on more than five bytes, on bits beyond the
+  /// 32nd and on a form longer than needed, so each value has exactly one encoding.
+  uint32_t varU32() {
+    uint32_t v = 0;
+    for (int i = 0; i < 5; ++i) {
+      const uint8_t b = u8();
+      if (!ok()) return 0;
+      if (i == 4 && b > 0x0F) break;
+      if (i > 0 && b == 0) break;  // a needless trailing zero byte
+      v |= uint32_t{b & 0x7Fu} << (7 * i);
+      if (!(b & 0x80)) return v;
+    }
+    fail();
+    return 0;
+  }
 
   /// The next n bytes as a view into the input (empty and failed if fewer remain).
   std::span<const uint8_t> bytes(size_t n) {

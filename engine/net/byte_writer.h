@@ -19,6 +19,15 @@ class ByteWriter {
   void u64(uint64_t v) { little(v); }
   void i32(int32_t v) { little(static_cast<uint32_t>(v)); }
   void f32(float v) { little(std::bit_cast<uint32_t>(v)); }
+  /// 7 bits a byte, low bits first, the top bit set on every byte but the last:
+  /// one byte below 128, five at most.
+  void varU32(uint32_t v) {
+    while (v >= 0x80) {
+      out_.push_back(static_cast<uint8_t>(v | 0x80));
+      v >>= 7;
+    }
+    out_.push_back(static_cast<uint8_t>(v));
+  }
   void bytes(std::span<const uint8_t> b) { out_.insert(out_.end(), b.begin(), b.end()); }
   void bytes(std::string_view s) {
     bytes(std::span(reinterpret_cast<const uint8_t*>(s.data()), s.size()));

@@ -2,6 +2,7 @@
 
 #include <cassert>
 
+#include "engine/net/quantised_pose.h"
 #include "engine/net/wire_limits.h"
 
 namespace rl {
@@ -82,6 +83,18 @@ bool readTransform(ByteReader& r, TransformMessage& m) {
   return r.finished();
 }
 
+bool readSequence(ByteReader& r, SequenceMessage& m) {
+  m.sequence = r.u16();
+  m.ack = r.u16();
+  return r.finished() && m.sequence != 0;
+}
+
+bool readState(ByteReader& r, StateMessage& m) {
+  m.objectId = r.varU32();
+  m.entries = r.rest();
+  return r.finished() && m.objectId != 0 && !m.entries.empty();
+}
+
 template <class M>
 void deliver(ByteReader& body, MessageHandler& handler, bool (*read)(ByteReader&, M&),
              void (MessageHandler::*on)(const M&)) {
@@ -103,6 +116,8 @@ void decodeMessage(MessageType type, std::span<const uint8_t> bodyBytes, Message
       return deliver(body, h, readServerCall, &MessageHandler::onServerCall);
     case MessageType::Transform:
       return deliver(body, h, readTransform, &MessageHandler::onTransform);
+    case MessageType::Sequence: return deliver(body, h, readSequence, &MessageHandler::onSequence);
+    case MessageType::State: return deliver(body, h, readState, &MessageHandler::onState);
   }
   h.onDropped(DropReason::UnknownMessageType);
 }
@@ -159,6 +174,52 @@ bool writeTransform(std::vector<uint8_t>& out, const TransformMessage& m) {
     w.u32(m.tick);
     NetCodec<TransformState>::write(w, m.pose);
   });
+}
+
+bool writeSequence(std::vector<uint8_t>& out, const SequenceMessage& m) {
+  return writeMessage(out, MessageType::Sequence, [&](ByteWriter& w) {
+    w.u16(m.sequence);
+    w.u16(m.ack);
+  });
+}
+
+bool writeState(std::vector<uint8_t>& out, const StateMessage& m) {
+  return writeMessage(out, MessageType::State, [&](ByteWriter& w) {
+    w.varU32(m.objectId);
+    w.bytes(m.entries);
+  });
+}
+
+namespace {
+constexpr uint32_t kKindBits = 2;
+constexpr uint32_t kKindMask = (1u << kKindBits) - 1;
+}  // namespace
+
+void appendVariableEntry(std::vector<uint8_t>& entries, uint32_t slot, std::span<const uint8_t> value) {
+  ByteWriter w(entries);
+  w.varU32(slot << kKindBits | static_cast<uint32_t>(StateEntryKind::Variable));
+  w.bytes(value);
+}
+
+void appendPoseEntry(std::vector<uint8_t>& entries, uint16_t behaviour, uint16_t tick, const TransformState& pose) {
+  ByteWriter w(entries);
+  w.varU32(uint32_t{behaviour} << kKindBits | static_cast<uint32_t>(StateEntryKind::Pose));
+  w.u16(tick);
+  quantised_pose::write(w, pose);
+}
+
+bool readStateEntryKey(ByteReader& r, StateEntryKind& kind, uint16_t& slot) {
+  const uint32_t key = r.varU32();
+  const uint32_t k = key & kKindMask;
+  if (k > static_cast<uint32_t>(StateEntryKind::Pose) || (key >> kKindBits) > UINT16_MAX) r.fail();
+  kind = static_cast<StateEntryKind>(k);
+  slot = static_cast<uint16_t>(key >> kKindBits);
+  return r.ok();
+}
+
+void readPoseEntry(ByteReader& r, uint16_t& tick, TransformState& pose) {
+  tick = r.u16();
+  pose = quantised_pose::read(r);
 }
 
 void appendStateEntry(std::vector<uint8_t>& state, const StateEntry& e) {

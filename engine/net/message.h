@@ -2,7 +2,8 @@
 // The messages peers exchange, and how packets of them are written and read.
 //
 // A packet is a sequence of messages, each a header (type u8, body length u16,
-// little-endian) and its body. Bodies are strict: every field must be present and
+// little-endian) and its body. A packet from an honest peer starts with a
+// Sequence message; docs/wire-format.md describes the whole format. Bodies are strict: every field must be present and
 // nothing may follow the last one. Values inside bodies are in their types'
 // NetCodec form, so their sizes are only known to the receiver's own objects;
 // they travel as opaque spans that the object decodes.
@@ -15,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/net/byte_reader.h"
 #include "engine/net/drop_reason.h"
 #include "engine/net/transform_state.h"
 
@@ -26,8 +28,29 @@ enum class MessageType : uint8_t {
   Despawn = 3,     // server -> client
   Variable = 4,    // owner -> server -> everyone else: one variable's new value
   ServerCall = 5,  // owner -> server
-  Transform = 6,   // owner -> server -> everyone else, unreliably
+  Transform = 6,   // owner -> server -> everyone else, unreliably: a pose at full precision
+  Sequence = 7,    // first in every packet: its number and the newest state packet taken from the other end
+  State = 8,       // owner -> server -> everyone else, unreliably: one object's latest poses and values
 };
+
+/// Numbers count packets of one direction of one connection, from 1, skipping 0 when
+/// they wrap; an ack of 0 means no state packet has been taken yet.
+struct SequenceMessage {
+  uint16_t sequence = 0;
+  uint16_t ack = 0;
+};
+
+/// One object's entries, back to back: a key (varint: slot << 2 | kind), then for a
+/// variable (kind 0, slot = the variable's position among all the object's
+/// variables) its value in NetCodec form, for a pose (kind 1, slot = the
+/// behaviour) the owner's tick (u16) and the quantised pose. The values' sizes are
+/// known to the object alone, so the entries travel as one opaque span.
+struct StateMessage {
+  uint32_t objectId = 0;
+  std::span<const uint8_t> entries;
+};
+
+enum class StateEntryKind : uint8_t { Variable = 0, Pose = 1 };
 
 struct WelcomeMessage {
   uint16_t protocolVersion = 0;
@@ -87,6 +110,11 @@ bool writeDespawn(std::vector<uint8_t>& out, const DespawnMessage& m);
 bool writeVariable(std::vector<uint8_t>& out, const VariableMessage& m);
 bool writeServerCall(std::vector<uint8_t>& out, const ServerCallMessage& m);
 bool writeTransform(std::vector<uint8_t>& out, const TransformMessage& m);
+bool writeSequence(std::vector<uint8_t>& out, const SequenceMessage& m);
+bool writeState(std::vector<uint8_t>& out, const StateMessage& m);
+/// Append one entry to a State message's entries.
+void appendVariableEntry(std::vector<uint8_t>& entries, uint32_t slot, std::span<const uint8_t> value);
+void appendPoseEntry(std::vector<uint8_t>& entries, uint16_t behaviour, uint16_t tick, const TransformState& pose);
 /// Appends one entry to a spawn's state buffer.
 void appendStateEntry(std::vector<uint8_t>& state, const StateEntry& e);
 
@@ -100,6 +128,8 @@ class MessageHandler {
   virtual void onVariable(const VariableMessage&) {}
   virtual void onServerCall(const ServerCallMessage&) {}
   virtual void onTransform(const TransformMessage&) {}
+  virtual void onSequence(const SequenceMessage&) {}
+  virtual void onState(const StateMessage&) {}
   virtual void onDropped(DropReason) {}
 };
 
@@ -122,5 +152,10 @@ bool forEachStateEntry(std::span<const uint8_t> state, F&& fn) {
   }
   return true;
 }
+
+/// Reads the key of a State entry; false (reader failed) for an unknown kind or a slot past 16 bits.
+bool readStateEntryKey(ByteReader& r, StateEntryKind& kind, uint16_t& slot);
+/// Reads the rest of a pose entry.
+void readPoseEntry(ByteReader& r, uint16_t& tick, TransformState& pose);
 
 }  // namespace rl

@@ -222,7 +222,7 @@ bool NetworkManager::spawnObject(NetworkObject& object, ClientId owner, bool pla
     for (NetworkVariableBase* v : b->variables()) v->clearDirty();
   spawned_[id] = &object;
   if (playerObject) playerObjects_[owner] = &object;
-  broadcast(Delivery::Reliable, spawnMessage(object));
+  broadcast(spawnMessage(object));
   object.raiseNetworkSpawn();
   return true;
 }
@@ -248,7 +248,7 @@ void NetworkManager::forgetObject(NetworkObject& object) {
   if (isServer()) {
     std::vector<uint8_t> message;
     writeDespawn(message, {id});
-    broadcast(Delivery::Reliable, message);
+    broadcast(message);
   }
   spawned_.erase(id);
   if (object.isPlayerObject()) playerObjects_.erase(object.ownerClientId());

@@ -15,7 +15,10 @@
 // Frame hooks: received packets are handled at the start of each frame (so
 // change notifications and spawns happen before the fixed steps and updates);
 // after the updates, each network tick due raises onNetworkTick and the changes
-// collected until then are sent.
+// collected until then are sent: towards each peer at most one state packet
+// (unreliable: the poses and streaming values it is owed, and the ack of its
+// newest state packet taken) and the reliable packets of everything else
+// (docs/wire-format.md).
 //
 // Notifications, in the order they come:
 //   start as host:   onServerStarted, onClientStarted, onClientConnected(0)
@@ -48,6 +51,7 @@
 #include "engine/net/log_budget.h"
 #include "engine/net/outbox.h"
 #include "engine/net/signal.h"
+#include "engine/net/state_ledger.h"
 #include "engine/net/transport.h"
 
 namespace rl {
@@ -68,6 +72,9 @@ struct NetworkConfig {
   int garbageLimit = 16;
   /// Ticks raised in one long frame at most; the rest of the backlog is dropped.
   int maxTicksPerFrame = 4;
+  /// A variable sent again within this many ticks of its last send streams: its
+  /// change travels as latest state instead of reliably.
+  uint32_t streamTicks = 8;
 };
 
 struct NetworkStats {
@@ -152,6 +159,7 @@ class NetworkManager : public Behaviour {
   friend class NetworkObject;
   friend class NetworkBehaviour;
   friend class NetworkSystem;
+  class PacketReceiver;
   class ServerReceiver;
   class ClientReceiver;
 
@@ -161,7 +169,10 @@ class NetworkManager : public Behaviour {
   struct Peer {
     ClientId clientId = kServerClientId;
     ConnectionId connection = 0;
-    Outbox outbox;
+    Outbox outbox;          // reliable messages for the next send
+    StateLedger owed;       // latest state the peer has not acknowledged yet
+    PacketNumbers numbers;  // of the packets each way
+    uint32_t resumeAt = 0;  // object a state packet that ran out of room stopped before
     int garbage = 0;         // drops that count towards disconnecting
     uint64_t stale = 0;      // drops an honest peer can cause
     bool disconnect = false; // acted on after the current packet
@@ -182,11 +193,21 @@ class NetworkManager : public Behaviour {
 
   // Sending (network_manager_send.cpp).
   void sendTick();
-  void queueDirtyVariables();
-  void queueOwnedTransforms();
+  /// Sends each changed variable: as latest state when it streams, else reliably.
+  /// With `allReliable` every change goes reliably, and so does every value still
+  /// owed as latest state, so that whatever follows arrives after them.
+  void queueDirtyVariables(bool allReliable = false);
+  void oweOwnedPoses();
   void flushOutboxes();
-  void broadcast(Delivery delivery, const std::vector<uint8_t>& message, ClientId except = kNoClientId);
-  void sendToServer(Delivery delivery, const std::vector<uint8_t>& message);
+  void sendStatePacket(Peer& peer);
+  /// Appends an owed entry's current value to `entries`, or a full-precision pose
+  /// message to `fullPoses`; false when the entry no longer exists.
+  bool writeOwedEntry(const StateKey& key, std::vector<uint8_t>& entries, std::vector<uint8_t>& fullPoses) const;
+  /// The peers that changes of `object` made here go to.
+  std::vector<Peer*> recipients(const NetworkObject& object);
+  void broadcast(const std::vector<uint8_t>& message, ClientId except = kNoClientId);
+  void sendToServer(const std::vector<uint8_t>& message);
+  void acknowledged(Peer& peer, uint16_t ack);
   std::vector<uint8_t> spawnMessage(const NetworkObject& object) const;
 
   // Receiving (network_manager_receive.cpp).

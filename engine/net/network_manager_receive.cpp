@@ -14,18 +14,130 @@
 
 namespace rl {
 
-/// Messages from one client, on the server.
-class NetworkManager::ServerReceiver : public MessageHandler {
+/// What every packet brings whichever side takes it: its number, which stamps
+/// the values it carries, the ack of this end's state packets, and state
+/// entries. A packet that carried state is acknowledged once taken, unless it
+/// addressed an object not spawned here yet: then the values it carried stay
+/// owed. A packet of nothing but an ack needs none.
+class NetworkManager::PacketReceiver : public MessageHandler {
  public:
-  ServerReceiver(NetworkManager& m, Peer& from) : m_(m), from_(from) {}
+  PacketReceiver(NetworkManager& m, Peer& from, Delivery delivery)
+      : m_(m), from_(from), delivery_(delivery), session_(m.session_) {}
+
+  void onSequence(const SequenceMessage& msg) override {
+    if (stamp_) return drop(DropReason::UnexpectedMessage);
+    stamp_ = from_.numbers.widen(msg.sequence);
+    sequence_ = msg.sequence;
+    m_.acknowledged(from_, msg.ack);
+  }
+
+  void onState(const StateMessage& msg) override {
+    carriedState_ = true;
+    NetworkObject* object = addressedObject(msg.objectId);
+    if (!object) return;
+    ByteReader r(msg.entries);
+    while (r.remaining() > 0) {
+      StateEntryKind kind;
+      uint16_t slot;
+      if (!readStateEntryKey(r, kind, slot)) return drop(DropReason::MalformedBody);
+      const bool readable = kind == StateEntryKind::Variable ? takeVariableEntry(*object, slot, r)
+                                                             : takePoseEntry(*object, slot, r);
+      if (!readable) return;  // the rest of the entries cannot be framed
+    }
+  }
+
+  /// After the whole packet: acknowledges it when it was a state packet taken whole.
+  void finish() {
+    if (m_.isRunning() && m_.session_ == session_ && delivery_ == Delivery::Unreliable && stamp_ &&
+        carriedState_ && !addressedUnknownObject_)
+      from_.numbers.taken(sequence_, *stamp_);
+  }
+
+ protected:
+  /// The object a message about state addresses, if this side takes state for it from this peer; else drops.
+  virtual NetworkObject* addressedObject(uint32_t objectId) = 0;
+  /// A value or pose was taken (the server passes it on).
+  virtual void tookValue(NetworkVariableBase&) {}
+  virtual void tookPose(NetworkObject&, NetworkTransform&) {}
+
+  /// Whether a value this packet carries is newer than the variable's; packets
+  /// without a number (only hand-made ones) are taken as they come.
+  bool isFresh(const NetworkVariableBase& v) const { return !stamp_ || v.isFresh(*stamp_); }
+  void stampTaken(NetworkVariableBase& v) const {
+    if (stamp_) v.setStamp(*stamp_);
+  }
+  /// Takes a value from a reliable Variable message.
+  void takeValue(NetworkVariableBase& v, std::span<const uint8_t> bytes) {
+    if (!isFresh(v)) return;  // a newer value came as latest state already
+    if (auto refused = v.applyValue(bytes, true)) return drop(*refused);
+    stampTaken(v);
+    tookValue(v);
+  }
+  void takePose(NetworkObject& object, NetworkTransform& t, uint32_t tick, const TransformState& pose) {
+    carriedState_ = true;
+    if (!isPlausible(pose)) return drop(DropReason::ImplausibleValue);  // neither taken nor passed on
+    if (t.newestTick() != 0 && tick <= t.newestTick()) return;     // overtaken by a newer pose
+    t.receive(tick, pose);
+    tookPose(object, t);
+  }
+  void drop(DropReason r) {
+    if (r == DropReason::UnknownObject) addressedUnknownObject_ = true;
+    m_.reportDrop(from_, r);
+  }
+
+  NetworkManager& m_;
+  Peer& from_;
+
+ private:
+  bool takeVariableEntry(NetworkObject& object, uint16_t slot, ByteReader& r) {
+    NetworkVariableBase* v = object.variableAt(slot);
+    if (!v) return drop(DropReason::UnknownVariable), false;
+    const bool fresh = isFresh(*v);
+    if (auto refused = v->readValue(r, fresh)) {
+      drop(*refused);
+      return r.ok();
+    }
+    if (fresh) {
+      stampTaken(*v);
+      tookValue(*v);
+    }
+    return true;
+  }
+  bool takePoseEntry(NetworkObject& object, uint16_t behaviour, ByteReader& r) {
+    uint16_t tick;
+    TransformState pose;
+    readPoseEntry(r, tick, pose);
+    if (!r.ok()) return drop(DropReason::MalformedBody), false;
+    auto* t = dynamic_cast<NetworkTransform*>(object.networkBehaviour(behaviour));
+    if (!t) return drop(DropReason::UnknownBehaviour), true;
+    takePose(object, *t, widenTick(t->newestTick(), tick), pose);
+    return true;
+  }
+  /// The owner's tick nearest the newest one taken, from its low 16 bits.
+  static uint32_t widenTick(uint32_t newest, uint16_t low) {
+    if (newest == 0) return low;
+    const int64_t widened = int64_t{newest} + static_cast<int16_t>(static_cast<uint16_t>(low - static_cast<uint16_t>(newest)));
+    return widened > 0 ? static_cast<uint32_t>(widened) : 0;
+  }
+
+  Delivery delivery_;
+  uint64_t session_;
+  std::optional<int64_t> stamp_;
+  uint16_t sequence_ = 0;
+  bool carriedState_ = false;
+  bool addressedUnknownObject_ = false;
+};
+
+/// Messages from one client, on the server.
+class NetworkManager::ServerReceiver : public PacketReceiver {
+ public:
+  using PacketReceiver::PacketReceiver;
 
   void onVariable(const VariableMessage& msg) override {
     NetworkBehaviour* b = ownedBehaviour(msg.objectId, msg.behaviour);
     if (!b) return;
     if (msg.variable >= b->variables().size()) return drop(DropReason::UnknownVariable);
-    NetworkVariableBase& v = *b->variables()[msg.variable];
-    if (auto refused = v.applyValue(msg.value, true)) return drop(*refused);
-    v.markDirty();  // passed on to everyone else at the next tick
+    takeValue(*b->variables()[msg.variable], msg.value);
   }
 
   void onServerCall(const ServerCallMessage& msg) override {
@@ -40,12 +152,7 @@ class NetworkManager::ServerReceiver : public MessageHandler {
     if (!b) return;
     auto* t = dynamic_cast<NetworkTransform*>(b);
     if (!t) return drop(DropReason::UnknownBehaviour);
-    if (!isPlausible(msg.pose)) return drop(DropReason::ImplausibleValue);  // neither taken nor passed on
-    if (msg.tick <= t->newestTick()) return;  // overtaken; the newer pose went out already
-    t->receive(msg.tick, msg.pose);
-    std::vector<uint8_t> forward;
-    writeTransform(forward, msg);
-    m_.broadcast(Delivery::Unreliable, forward, from_.clientId);
+    takePose(*m_.spawnedObject(msg.objectId), *t, msg.tick, msg.pose);
   }
 
   void onWelcome(const WelcomeMessage&) override { drop(DropReason::UnexpectedMessage); }
@@ -54,6 +161,12 @@ class NetworkManager::ServerReceiver : public MessageHandler {
   void onDropped(DropReason r) override { drop(r); }
 
  private:
+  NetworkObject* addressedObject(uint32_t objectId) override {
+    NetworkObject* object = m_.spawnedObject(objectId);
+    if (!object) return drop(DropReason::UnknownObject), nullptr;
+    if (object->ownerClientId() != from_.clientId) return drop(DropReason::NotOwner), nullptr;
+    return object;
+  }
   /// The addressed behaviour if it exists and the sender owns its object; else drops.
   NetworkBehaviour* ownedBehaviour(uint32_t objectId, uint16_t behaviour) {
     NetworkObject* object = m_.spawnedObject(objectId);
@@ -63,16 +176,16 @@ class NetworkManager::ServerReceiver : public MessageHandler {
     if (object->ownerClientId() != from_.clientId) return drop(DropReason::NotOwner), nullptr;
     return b;
   }
-  void drop(DropReason r) { m_.reportDrop(from_, r); }
-
-  NetworkManager& m_;
-  Peer& from_;
+  void tookValue(NetworkVariableBase& v) override { v.markDirty(); }  // passed on at the next tick
+  void tookPose(NetworkObject& object, NetworkTransform& t) override {
+    for (Peer* p : m_.recipients(object)) p->owed.owe({object.networkObjectId(), StateEntryKind::Pose, t.behaviourIndex()});
+  }
 };
 
 /// Messages from the server, on a client.
-class NetworkManager::ClientReceiver : public MessageHandler {
+class NetworkManager::ClientReceiver : public PacketReceiver {
  public:
-  ClientReceiver(NetworkManager& m, Peer& from) : m_(m), from_(from) {}
+  using PacketReceiver::PacketReceiver;
 
   void onWelcome(const WelcomeMessage& msg) override {
     if (m_.localClientId_ != kNoClientId) return drop(DropReason::UnexpectedMessage);
@@ -88,7 +201,10 @@ class NetworkManager::ClientReceiver : public MessageHandler {
   }
 
   void onSpawn(const SpawnMessage& msg) override {
-    if (welcomed()) m_.applySpawn(msg, from_);
+    if (!welcomed() || !m_.applySpawn(msg, from_)) return;
+    // The values it starts with are as new as this packet.
+    if (NetworkObject* object = m_.spawnedObject(msg.objectId))
+      for (NetworkVariableBase* v : object->variables()) stampTaken(*v);
   }
 
   void onDespawn(const DespawnMessage& msg) override {
@@ -103,7 +219,7 @@ class NetworkManager::ClientReceiver : public MessageHandler {
     NetworkBehaviour* b = remoteBehaviour(msg.objectId, msg.behaviour);
     if (!b) return;
     if (msg.variable >= b->variables().size()) return drop(DropReason::UnknownVariable);
-    if (auto refused = b->variables()[msg.variable]->applyValue(msg.value, true)) drop(*refused);
+    takeValue(*b->variables()[msg.variable], msg.value);
   }
 
   void onTransform(const TransformMessage& msg) override {
@@ -111,8 +227,7 @@ class NetworkManager::ClientReceiver : public MessageHandler {
     if (!b) return;
     auto* t = dynamic_cast<NetworkTransform*>(b);
     if (!t) return drop(DropReason::UnknownBehaviour);
-    if (!isPlausible(msg.pose)) return drop(DropReason::ImplausibleValue);
-    t->receive(msg.tick, msg.pose);
+    takePose(*m_.spawnedObject(msg.objectId), *t, msg.tick, msg.pose);
   }
 
   void onServerCall(const ServerCallMessage&) override { drop(DropReason::UnexpectedMessage); }
@@ -124,24 +239,30 @@ class NetworkManager::ClientReceiver : public MessageHandler {
     drop(DropReason::UnexpectedMessage);
     return false;
   }
-  /// The addressed behaviour of an object this client does not own (the server
-  /// never echoes an owner's own values back); else drops. Unreliable state can
-  /// overtake the welcome and the spawns: for an object not known yet it is
-  /// expected traffic, dropped without counting against the server.
-  NetworkBehaviour* remoteBehaviour(uint32_t objectId, uint16_t behaviour) {
+  /// An object this client does not own (the server never echoes an owner's own
+  /// values back); else drops. Unreliable state can overtake the welcome and the
+  /// spawns: for an object not known yet it is expected traffic, dropped without
+  /// counting against the server.
+  NetworkObject* addressedObject(uint32_t objectId) override {
     if (m_.localClientId_ == kNoClientId) return drop(DropReason::UnknownObject), nullptr;
     NetworkObject* object = m_.spawnedObject(objectId);
     if (!object) return drop(DropReason::UnknownObject), nullptr;
+    if (object->ownerClientId() == m_.localClientId_) return drop(DropReason::NotOwner), nullptr;
+    return object;
+  }
+  /// The addressed behaviour of an object this client takes state for; else drops.
+  NetworkBehaviour* remoteBehaviour(uint32_t objectId, uint16_t behaviour) {
+    NetworkObject* object = addressedObject(objectId);
+    if (!object) return nullptr;
     NetworkBehaviour* b = object->networkBehaviour(behaviour);
     if (!b) return drop(DropReason::UnknownBehaviour), nullptr;
-    if (object->ownerClientId() == m_.localClientId_) return drop(DropReason::NotOwner), nullptr;
     return b;
   }
-  void drop(DropReason r) { m_.reportDrop(from_, r); }
-
-  NetworkManager& m_;
-  Peer& from_;
 };
+
+void NetworkManager::acknowledged(Peer& peer, uint16_t ack) {
+  if (ack != 0) peer.owed.acknowledged(ack);
+}
 
 // ---- transport events -------------------------------------------------------------------------
 
@@ -170,8 +291,9 @@ void NetworkManager::handle(const TransportEvent& event) {
     if (found == clientByConnection_.end()) return;
     if (event.kind == Kind::Disconnected) return clientLeft(found->second, "connection closed or timed out");
     Peer& peer = clients_.at(found->second);
-    ServerReceiver receiver(*this, peer);
+    ServerReceiver receiver(*this, peer, event.delivery);
     decodeAndCount(event.payload, receiver);
+    receiver.finish();
     return;
   }
   if (event.kind == Kind::Connected) {
@@ -182,8 +304,9 @@ void NetworkManager::handle(const TransportEvent& event) {
   }
   if (event.kind == Kind::Disconnected) return serverLost("connection closed, refused or timed out");
   if (!server_ || event.connection != server_->connection) return;
-  ClientReceiver receiver(*this, *server_);
+  ClientReceiver receiver(*this, *server_, event.delivery);
   decodeAndCount(event.payload, receiver);
+  receiver.finish();
 }
 
 void NetworkManager::decodeAndCount(std::span<const uint8_t> packet, MessageHandler& handler) {
@@ -205,6 +328,8 @@ void NetworkManager::decodeAndCount(std::span<const uint8_t> packet, MessageHand
     void onVariable(const VariableMessage& msg) override { if (open()) inner.onVariable(msg); }
     void onServerCall(const ServerCallMessage& msg) override { if (open()) inner.onServerCall(msg); }
     void onTransform(const TransformMessage& msg) override { if (open()) inner.onTransform(msg); }
+    void onSequence(const SequenceMessage& msg) override { if (open()) inner.onSequence(msg); }
+    void onState(const StateMessage& msg) override { if (open()) inner.onState(msg); }
     void onDropped(DropReason r) override {
       if (m.isRunning() && m.session_ == session) inner.onDropped(r);
     }
@@ -223,8 +348,8 @@ void NetworkManager::clientJoined(ConnectionId connection) {
   // The welcome first, then every object with its current state.
   std::vector<uint8_t> message;
   writeWelcome(message, {wire::kProtocolVersion, id, static_cast<uint16_t>(tickRate_)});
-  peer.outbox.add(Delivery::Reliable, message);
-  for (auto& [objectId, object] : spawned_) peer.outbox.add(Delivery::Reliable, spawnMessage(*object));
+  peer.outbox.add(message);
+  for (auto& [objectId, object] : spawned_) peer.outbox.add(spawnMessage(*object));
   stats_.messagesSent += 1 + spawned_.size();
 
   onClientConnected(id);

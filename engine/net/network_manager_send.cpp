@@ -1,78 +1,180 @@
 // What a peer sends at each network tick: the variables written since the last
-// one, the poses of the objects it owns, and whatever events queued up meanwhile.
+// one (reliably, or owed as latest state when they stream), the poses of the
+// objects it owns (owed as latest state), and whatever events queued up
+// meanwhile; then to each peer its reliable packets and one state packet.
 #include "engine/core/game.h"
 #include "engine/net/message.h"
 #include "engine/net/network_manager.h"
 #include "engine/net/network_object.h"
 #include "engine/net/network_transform.h"
+#include "engine/net/plausible_value.h"
+#include "engine/net/quantised_pose.h"
+#include "engine/net/wire_limits.h"
 
 namespace rl {
 
 void NetworkManager::sendTick() {
   queueDirtyVariables();
-  queueOwnedTransforms();
+  oweOwnedPoses();
   flushOutboxes();
 }
 
-void NetworkManager::queueDirtyVariables() {
+std::vector<NetworkManager::Peer*> NetworkManager::recipients(const NetworkObject& object) {
+  // A client sends its own objects' changes to the server; the server sends
+  // every change to everyone but the owner, who already has it.
+  std::vector<Peer*> peers;
+  if (isServer()) {
+    for (auto& [id, peer] : clients_)
+      if (id != object.ownerClientId()) peers.push_back(&peer);
+  } else if (server_ && object.ownerClientId() == localClientId_) {
+    peers.push_back(server_.get());
+  }
+  return peers;
+}
+
+void NetworkManager::queueDirtyVariables(bool allReliable) {
   std::vector<uint8_t> value, message;
   for (auto& [id, object] : spawned_) {
-    // A client sends its own objects' changes to the server; the server sends
-    // every change to everyone but the owner, who already has it.
-    const bool sendsFromHere = isServer() || object->ownerClientId() == localClientId_;
-    if (!sendsFromHere) continue;
+    const std::vector<Peer*> peers = recipients(*object);
+    if (peers.empty() && !isServer()) continue;
+    uint16_t slot = 0;
     for (NetworkBehaviour* b : object->networkBehaviours()) {
       for (NetworkVariableBase* v : b->variables()) {
-        if (!v->dirty()) continue;
+        const StateKey key{id, StateEntryKind::Variable, slot++};
+        auto owedSomewhere = [&] {
+          for (Peer* p : peers)
+            if (p->owed.owed().contains(key)) return true;
+          return false;
+        };
+        if (!v->dirty() && !(allReliable && owedSomewhere())) continue;
+        const bool wasDirty = v->dirty();
         v->clearDirty();
+        const bool streams = wasDirty && v->sendsAsLatestState(tick_, config.streamTicks) && !allReliable;
+        for (Peer* p : peers) streams ? p->owed.owe(key) : p->owed.forgive(key);
+        if (streams) continue;
         value.clear();
         message.clear();
         v->writeValue(value);
         if (!writeVariable(message, {id, b->behaviourIndex(), v->index(), value})) continue;
         if (isServer())
-          broadcast(Delivery::Reliable, message, object->ownerClientId());
+          broadcast(message, object->ownerClientId());
         else
-          sendToServer(Delivery::Reliable, message);
+          sendToServer(message);
       }
     }
   }
 }
 
-void NetworkManager::queueOwnedTransforms() {
-  std::vector<uint8_t> message;
+void NetworkManager::oweOwnedPoses() {
   for (auto& [id, object] : spawned_) {
     if (object->ownerClientId() != localClientId_) continue;
+    const std::vector<Peer*> peers = recipients(*object);
     for (NetworkBehaviour* b : object->networkBehaviours()) {
       auto* t = dynamic_cast<NetworkTransform*>(b);
-      if (!t) continue;
-      message.clear();
-      writeTransform(message, {id, b->behaviourIndex(), tick_, t->currentState()});
-      if (isServer())
-        broadcast(Delivery::Unreliable, message);
-      else
-        sendToServer(Delivery::Unreliable, message);
+      if (!t || !t->poseChangedSinceSent()) continue;
+      for (Peer* p : peers) p->owed.owe({id, StateEntryKind::Pose, b->behaviourIndex()});
     }
   }
 }
 
 void NetworkManager::flushOutboxes() {
   if (!transport_) return;
-  for (auto& [id, peer] : clients_) peer.outbox.sendTo(*transport_, peer.connection);
-  if (server_) server_->outbox.sendTo(*transport_, server_->connection);
+  auto flush = [&](Peer& peer) {
+    peer.outbox.sendTo(*transport_, peer.connection, [&](std::vector<uint8_t>& packet) {
+      writeSequence(packet, {peer.numbers.next(), peer.numbers.ack()});
+    });
+    sendStatePacket(peer);
+  };
+  for (auto& [id, peer] : clients_) flush(peer);
+  if (server_) flush(*server_);
   transport_->flush();
 }
 
-void NetworkManager::broadcast(Delivery delivery, const std::vector<uint8_t>& message, ClientId except) {
+void NetworkManager::sendStatePacket(Peer& peer) {
+  if (peer.owed.owed().empty() && !peer.numbers.ackOwed()) return;
+  // Owed entries from where the last packet that ran out of room stopped, round the ring.
+  std::vector<StateKey> keys;
+  const auto& owed = peer.owed.owed();
+  const auto resume = owed.lower_bound({peer.resumeAt, StateEntryKind::Variable, 0});
+  for (auto it = resume; it != owed.end(); ++it) keys.push_back(it->first);
+  for (auto it = owed.begin(); it != resume; ++it) keys.push_back(it->first);
+  peer.resumeAt = 0;
+
+  const uint16_t sequence = peer.numbers.next();
+  std::vector<uint8_t> packet, entries, fullPoses, message;
+  std::vector<StateKey> carried, gone, objectKeys;
+  writeSequence(packet, {sequence, peer.numbers.ack()});
+  auto endObject = [&](uint32_t object) {
+    message.clear();
+    if (!entries.empty()) writeState(message, {object, entries});
+    message.insert(message.end(), fullPoses.begin(), fullPoses.end());
+    entries.clear();
+    fullPoses.clear();
+    if (message.empty()) return true;
+    if (!carried.empty() && packet.size() + message.size() > wire::kUnreliablePacketTarget) return false;
+    packet.insert(packet.end(), message.begin(), message.end());
+    carried.insert(carried.end(), objectKeys.begin(), objectKeys.end());
+    ++stats_.messagesSent;
+    return true;
+  };
+  objectKeys.clear();
+  for (size_t i = 0; i < keys.size(); ++i) {
+    const StateKey& key = keys[i];
+    if (writeOwedEntry(key, entries, fullPoses))
+      objectKeys.push_back(key);
+    else
+      gone.push_back(key);
+    const bool lastOfObject = i + 1 == keys.size() || keys[i + 1].object != key.object;
+    if (!lastOfObject) continue;
+    if (!endObject(key.object)) {
+      peer.resumeAt = key.object;
+      break;
+    }
+    objectKeys.clear();
+  }
+  for (const StateKey& key : gone) peer.owed.forgive(key);
+  if (carried.empty() && !peer.numbers.ackOwed()) return;
+  transport_->send(peer.connection, Delivery::Unreliable, packet);
+  peer.owed.sent(sequence, carried);
+  peer.numbers.ackSent();
+}
+
+bool NetworkManager::writeOwedEntry(const StateKey& key, std::vector<uint8_t>& entries,
+                                    std::vector<uint8_t>& fullPoses) const {
+  NetworkObject* object = spawnedObject(key.object);
+  if (!object) return false;
+  if (key.kind == StateEntryKind::Variable) {
+    NetworkVariableBase* v = object->variableAt(key.slot);
+    if (!v) return false;
+    std::vector<uint8_t> value;
+    v->writeValue(value);
+    appendVariableEntry(entries, key.slot, value);
+    return true;
+  }
+  auto* t = dynamic_cast<NetworkTransform*>(object->networkBehaviour(key.slot));
+  if (!t) return false;
+  // The owner sends the pose it shows now; the server passes on the newest it took.
+  const bool own = object->ownerClientId() == localClientId_;
+  const uint32_t tick = own ? tick_ : t->newestTick();
+  const TransformState pose = own ? t->currentState() : t->newestState();
+  if (quantised_pose::fits(pose))
+    appendPoseEntry(entries, key.slot, static_cast<uint16_t>(tick), pose);
+  else if (isPlausible(pose))
+    writeTransform(fullPoses, {key.object, key.slot, tick, pose});
+  return true;
+}
+
+void NetworkManager::broadcast(const std::vector<uint8_t>& message, ClientId except) {
   for (auto& [id, peer] : clients_) {
     if (id == except) continue;
-    peer.outbox.add(delivery, message);
+    peer.outbox.add(message);
     ++stats_.messagesSent;
   }
 }
 
-void NetworkManager::sendToServer(Delivery delivery, const std::vector<uint8_t>& message) {
+void NetworkManager::sendToServer(const std::vector<uint8_t>& message) {
   if (!server_) return;
-  server_->outbox.add(delivery, message);
+  server_->outbox.add(message);
   ++stats_.messagesSent;
 }
 
@@ -117,10 +219,10 @@ void NetworkManager::sendServerCall(NetworkBehaviour& behaviour, uint16_t call, 
     return;
   }
   // Variables written before the call reach the server before it.
-  queueDirtyVariables();
+  queueDirtyVariables(true);
   std::vector<uint8_t> message;
   if (writeServerCall(message, {object->networkObjectId(), behaviour.behaviourIndex(), call, arguments}))
-    sendToServer(Delivery::Reliable, message);
+    sendToServer(message);
   else
     game().log().error("net: server call {} of \"{}\" has too many argument bytes", call,
                        behaviour.gameObject().name());

@@ -40,11 +40,13 @@ void NetworkObject::despawn() {
 
 void NetworkObject::collectBehaviours() {
   behaviours_.clear();
+  variables_.clear();
   for (NetworkBehaviour* b : gameObject().getComponentsInChildren<NetworkBehaviour>(true)) {
     // Behaviours below a nested networked object belong to that one.
     if (b->gameObject().getComponentInParent<NetworkObject>(true) != this) continue;
     b->behaviourIndex_ = static_cast<uint16_t>(behaviours_.size());
     behaviours_.push_back(b);
+    variables_.insert(variables_.end(), b->variables().begin(), b->variables().end());
   }
 }
 

@@ -20,6 +20,7 @@ namespace rl {
 
 class NetworkBehaviour;
 class NetworkManager;
+class NetworkVariableBase;
 
 class NetworkObject : public Behaviour {
  public:
@@ -51,6 +52,10 @@ class NetworkObject : public Behaviour {
   NetworkBehaviour* networkBehaviour(size_t index) const {
     return index < behaviours_.size() ? behaviours_[index] : nullptr;
   }
+  /// Every variable of the networked behaviours, behaviour by behaviour: a
+  /// variable's position here is its slot in state packets.
+  const std::vector<NetworkVariableBase*>& variables() const { return variables_; }
+  NetworkVariableBase* variableAt(size_t slot) const { return slot < variables_.size() ? variables_[slot] : nullptr; }
   /// Numbers the networked behaviours below this object.
   void collectBehaviours();
   void markSpawned(uint32_t id, ClientId owner, bool playerObject, bool destroyWithScene);
@@ -70,6 +75,7 @@ class NetworkObject : public Behaviour {
   bool destroyWithScene_ = true;
   std::string templateId_;
   std::vector<NetworkBehaviour*> behaviours_;
+  std::vector<NetworkVariableBase*> variables_;
 };
 
 }  // namespace rl

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/game.h"
+#include "engine/net/quantised_pose.h"
 
 namespace rl {
 namespace {
@@ -16,6 +17,19 @@ constexpr double kMaxLagTicks = 4;
 
 TransformState NetworkTransform::currentState() const {
   return {transform().localPosition(), transform().localRotation()};
+}
+
+bool NetworkTransform::poseChangedSinceSent() {
+  const TransformState pose = currentState();
+  std::vector<uint8_t> form;
+  ByteWriter w(form);
+  if (quantised_pose::fits(pose))
+    quantised_pose::write(w, pose);
+  else
+    NetCodec<TransformState>::write(w, pose);
+  if (form == sentForm_) return false;
+  sentForm_ = std::move(form);
+  return true;
 }
 
 void NetworkTransform::receive(uint32_t tick, const TransformState& state) {

@@ -8,6 +8,7 @@
 // by the game; this only writes the transform.
 #include <cstdint>
 #include <deque>
+#include <vector>
 
 #include "engine/net/network_behaviour.h"
 #include "engine/net/transform_state.h"
@@ -32,6 +33,11 @@ class NetworkTransform : public NetworkBehaviour {
   void advance(double seconds, int tickRate);
   /// Newest tick taken, 0 before any.
   uint32_t newestTick() const { return samples_.empty() ? 0 : samples_.back().tick; }
+  /// On the owner's copy: whether the pose shown now differs from the one this
+  /// last answered for, as far as the wire can tell; remembers the pose.
+  bool poseChangedSinceSent();
+  /// Newest pose taken (the identity pose before any).
+  TransformState newestState() const { return samples_.empty() ? TransformState{} : samples_.back().state; }
 
  private:
   struct Sample {
@@ -41,6 +47,7 @@ class NetworkTransform : public NetworkBehaviour {
   void show(const TransformState& state);
 
   std::deque<Sample> samples_;
+  std::vector<uint8_t> sentForm_;  // wire form of the pose last answered for
   double playback_ = 0;  // in ticks of the owner's clock
 };
 

@@ -4,36 +4,28 @@
 
 namespace rl {
 
-void Outbox::add(Delivery delivery, std::span<const uint8_t> message) {
-  Queue& q = queue(delivery);
-  const size_t target =
-      delivery == Delivery::Reliable ? wire::kReliablePacketTarget : wire::kUnreliablePacketTarget;
+void Outbox::add(std::span<const uint8_t> message) {
   // A message that would carry the packet past its target starts the next packet;
   // one that is larger than the target on its own travels alone.
-  if (!q.open.empty() && q.open.size() + message.size() > target) {
-    q.sealed.push_back(std::move(q.open));
-    q.open.clear();
+  if (!open_.empty() && open_.size() + message.size() > wire::kReliablePacketTarget) {
+    sealed_.push_back(std::move(open_));
+    open_.clear();
   }
-  q.open.insert(q.open.end(), message.begin(), message.end());
-  ++pendingMessages_;
+  open_.insert(open_.end(), message.begin(), message.end());
 }
 
-void Outbox::send(Queue& q, Delivery d, Transport& transport, ConnectionId connection) {
-  for (auto& packet : q.sealed) transport.send(connection, d, packet);
-  if (!q.open.empty()) transport.send(connection, d, q.open);
-  q.sealed.clear();
-  q.open.clear();
-}
-
-void Outbox::sendTo(Transport& transport, ConnectionId connection) {
-  send(reliable_, Delivery::Reliable, transport, connection);
-  send(unreliable_, Delivery::Unreliable, transport, connection);
-  pendingMessages_ = 0;
-}
-
-bool Outbox::empty() const {
-  return reliable_.sealed.empty() && reliable_.open.empty() && unreliable_.sealed.empty() &&
-         unreliable_.open.empty();
+void Outbox::sendTo(Transport& transport, ConnectionId connection,
+                    const std::function<void(std::vector<uint8_t>&)>& header) {
+  if (!open_.empty()) sealed_.push_back(std::move(open_));
+  std::vector<uint8_t> packet;
+  for (const auto& messages : sealed_) {
+    packet.clear();
+    header(packet);
+    packet.insert(packet.end(), messages.begin(), messages.end());
+    transport.send(connection, Delivery::Reliable, packet);
+  }
+  sealed_.clear();
+  open_.clear();
 }
 
 }  // namespace rl

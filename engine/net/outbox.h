@@ -1,6 +1,8 @@
 #pragma once
-// Messages waiting for the next network tick towards one connection, packed
-// into packets of about the target sizes (wire_limits.h).
+// Reliable messages waiting for the next network tick towards one connection,
+// packed into packets of about the reliable target size (wire_limits.h). Each
+// packet goes out behind a header written for it as it is sent.
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -11,23 +13,15 @@ namespace rl {
 class Outbox {
  public:
   /// Appends one whole, already framed message.
-  void add(Delivery delivery, std::span<const uint8_t> message);
-  /// Sends every packet, oldest first, and empties the outbox.
-  void sendTo(Transport& transport, ConnectionId connection);
-  bool empty() const;
-  /// Messages added since the last sendTo().
-  size_t pendingMessages() const { return pendingMessages_; }
+  void add(std::span<const uint8_t> message);
+  /// Sends every packet, oldest first, each behind what `header` appends, and empties the outbox.
+  void sendTo(Transport& transport, ConnectionId connection,
+              const std::function<void(std::vector<uint8_t>&)>& header);
+  bool empty() const { return sealed_.empty() && open_.empty(); }
 
  private:
-  struct Queue {
-    std::vector<std::vector<uint8_t>> sealed;  // full packets
-    std::vector<uint8_t> open;                 // the packet being filled
-  };
-  Queue& queue(Delivery d) { return d == Delivery::Reliable ? reliable_ : unreliable_; }
-  static void send(Queue& q, Delivery d, Transport& transport, ConnectionId connection);
-
-  Queue reliable_, unreliable_;
-  size_t pendingMessages_ = 0;
+  std::vector<std::vector<uint8_t>> sealed_;  // full packets
+  std::vector<uint8_t> open_;                 // the packet being filled
 };
 
 }  // namespace rl

@@ -8,6 +8,10 @@ namespace rl {
 
 using relay::Kind;
 
+namespace {
+constexpr int kMaxReadsPerPoll = 1024;
+}  // namespace
+
 RelayLink::RelayLink(RelayEndpoint endpoint, RelayLinkSettings settings)
     : endpoint_(std::move(endpoint)), settings_(settings) {
   relay::initCrypto();
@@ -62,7 +66,8 @@ void RelayLink::poll(double now, const Handler& handler) {
 
 void RelayLink::receive(double now, const Handler& handler) {
   UdpAddress from;
-  while (state_ == State::Binding || state_ == State::Bound) {
+  // Bounded, so a flood at our socket cannot hold the frame; the rest waits for the next poll.
+  for (int read = 0; read < kMaxReadsPerPoll && (state_ == State::Binding || state_ == State::Bound); ++read) {
     const std::optional<size_t> size = socket_.receive(buffer_, from);
     if (!size) return;
     ++stats_.packetsReceived;

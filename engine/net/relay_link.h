@@ -63,6 +63,8 @@ class RelayLink {
   void leave();
 
   State state() const { return state_; }
+  /// The port of this end's socket, 0 before start().
+  uint16_t localPort() const { return socket_.localPort(); }
   relay::Slot slot() const { return slot_; }
   const RelayLinkStats& stats() const { return stats_; }
   const RelayEndpoint& endpoint() const { return endpoint_; }

@@ -10,6 +10,9 @@ constexpr const char* kLoopback = "127.0.0.1";
 constexpr uint32_t kEnetMtu = 1200;
 static_assert(kEnetMtu <= relay::kMaxPayload);
 
+/// Datagrams taken from one shim per pump at most, so nothing holds the frame.
+constexpr int kMaxReadsPerPump = 1024;
+
 /// ENet numbers a client's only connection 1 (UdpTransport's first id).
 constexpr ConnectionId kClientConnection = 1;
 
@@ -106,7 +109,9 @@ void RelayTransport::pumpToRelay() {
   if (!link_) return;
   for (auto& [slot, shim] : shims_) {
     UdpAddress from;
-    while (std::optional<size_t> size = shim.socket.receive(buffer_, from)) {
+    for (int read = 0; read < kMaxReadsPerPump; ++read) {
+      const std::optional<size_t> size = shim.socket.receive(buffer_, from);
+      if (!size) break;
       if (!shim.enet) shim.enet = from;  // a client's ENet socket speaks first
       if (!(from == *shim.enet) || *size > relay::kMaxPayload) continue;
       link_->send(slot, std::span(buffer_).first(*size));

@@ -3,16 +3,31 @@
 // unreliable sequenced ones. ENet's defaults (32 MiB packets and waiting data,
 // 4095 peers from one address, 30 s timeouts) suit no game session, so every
 // limit is set here from UdpSettings.
+//
+// In front of ENet's connect runs a cookie handshake (docs/udp-handshake.md):
+// a server looks at every datagram before ENet does, answers a hello with a
+// cookie no larger than the hello, and lets ENet see a connect request only
+// when it carries the cookie of its source address. A forged source can thus
+// take no slot and is sent nothing larger than it sent. Connections that a
+// verified client leaves half-open get a short timeout of their own and a cap
+// per address.
+#include <compare>
 #include <cstdint>
+#include <map>
+#include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 
+#include "engine/net/connect_cookie.h"
 #include "engine/net/transport.h"
 #include "engine/net/wire_limits.h"
 
 struct _ENetHost;
 struct _ENetPeer;
 struct _ENetPacket;
+struct _ENetEvent;
+struct _ENetAddress;
 
 namespace rl {
 
@@ -41,6 +56,25 @@ struct UdpSettings {
   uint32_t timeoutMaximumMs = 8000;
   /// Largest datagram ENet sends (it fragments above); 0 keeps ENet's own (1400).
   uint32_t mtu = 0;
+
+  /// A server forgets a connection that has not completed ENet's handshake after this long.
+  uint32_t pendingTimeoutMs = 5000;
+  /// Connections from one IP address a server keeps half-open at once; further
+  /// requests from it are ignored until one completes or times out.
+  size_t maxPendingPerAddress = 2;
+  /// A client repeats its hello this often until the server's cookie arrives,
+  /// for at most timeoutMaximumMs; then the attempt fails.
+  uint32_t helloIntervalMs = 250;
+};
+
+/// What a server's handshake has seen, for tests and diagnostics.
+struct HandshakeStats {
+  uint64_t hellosAnswered = 0;
+  uint64_t connectsWithoutCookie = 0;  // no cookie, a wrong one or an expired one: nothing answered
+  uint64_t connectsOverAddressCap = 0;
+  uint64_t connectsWithoutSlot = 0;  // every slot taken, none by an address with more half-open attempts
+  uint64_t pendingTimedOut = 0;
+  uint64_t pendingEvicted = 0;       // half-open attempts dropped to make room for a fairer share
 };
 
 class UdpTransport : public Transport {
@@ -65,9 +99,46 @@ class UdpTransport : public Transport {
   void close() override;
   TransportStats stats() const override;
   std::string describeConnection(ConnectionId connection) const override;
+  const HandshakeStats& handshakeStats() const { return handshake_; }
 
  private:
+  /// A client's attempt before the cookie arrived.
+  struct Hello {
+    ConnectionId connection = 0;
+    uint32_t startedMs = 0;
+    uint32_t lastSentMs = 0;
+    std::optional<uint32_t> cookie;
+  };
+  /// One connection attempt as ENet tells them apart.
+  struct Attempt {
+    uint32_t ip;
+    uint16_t port;
+    uint32_t connectId;
+    auto operator<=>(const Attempt&) const = default;
+  };
+
+  static int interceptThunk(_ENetHost* host, _ENetEvent* event);
   bool createHost(bool asServer);
+  /// Every datagram, before ENet: true when it was handled (or dropped) here.
+  bool intercept();
+  void answerHello(const _ENetAddress& to);
+  bool admitsConnect(const _ENetAddress& from, std::span<const uint8_t> datagram);
+  bool knownAttempt(const Attempt& attempt) const;
+  size_t pendingFrom(uint32_t ip) const;
+  bool freeSlot() const;
+  /// Frees a slot for a verified newcomer whose address would then hold
+  /// `newcomerShare` half-open attempts; false when fairness keeps it out.
+  bool evictForFairShare(size_t newcomerShare);
+  /// Forgets half-open connections older than pendingTimeoutMs.
+  void forgetStalePending();
+  /// Handshake commands (a client's connect, a server's verify) are resent at a
+  /// steady pace instead of ENet's doubling back-off, so a join survives loss.
+  void keepHandshakeResendsSteady();
+  /// Client: repeats the hello, connects once the cookie is in; true with a
+  /// Disconnected event when the attempt failed.
+  bool advanceHello(TransportEvent& event);
+  void sendHello(uint32_t nowMs);
+  bool takeEvent(TransportEvent& event);
   void setLimits(_ENetPeer* peer) const;
   void releaseCurrentPacket();
   void addPeer(ConnectionId id, _ENetPeer* peer);
@@ -81,6 +152,12 @@ class UdpTransport : public Transport {
   /// "ip:port" of every connection, kept until the poll after its Disconnected event.
   std::unordered_map<ConnectionId, std::string> addresses_;
   ConnectionId departed_ = 0;
+  std::optional<ConnectCookies> cookies_;  // a listening server's
+  std::optional<Hello> hello_;             // a connecting client's, until ENet takes over
+  uint32_t serverIp_ = 0;  // a client's server, as ENet stores it
+  uint16_t serverPort_ = 0;
+  std::map<Attempt, uint32_t> pendingSince_;  // half-open attempts on a server, by when first seen
+  HandshakeStats handshake_;
   ConnectionId nextConnection_ = 1;
   _ENetPacket* current_ = nullptr;
   mutable TransportStats stats_;

@@ -7,7 +7,7 @@
 namespace rl::wire {
 
 /// Bumped whenever the message layout changes; a client refuses a server of another version.
-inline constexpr uint16_t kProtocolVersion = 1;
+inline constexpr uint16_t kProtocolVersion = 2;
 
 /// A message header is its type (u8) and its body length (u16).
 inline constexpr size_t kMessageHeaderSize = 3;
@@ -19,7 +19,10 @@ inline constexpr size_t kMaxMessageBody = UINT16_MAX;
 inline constexpr size_t kReliablePacketTarget = 16 * 1024;
 /// Unreliable packets stay below a typical path MTU so they are never fragmented.
 inline constexpr size_t kUnreliablePacketTarget = 1200;
-inline constexpr size_t kMaxPacketSize = kReliablePacketTarget + kMessageHeaderSize + kMaxMessageBody;
+/// The Sequence message every packet starts with.
+inline constexpr size_t kSequenceMessageSize = kMessageHeaderSize + 4;
+inline constexpr size_t kMaxPacketSize =
+    kSequenceMessageSize + kReliablePacketTarget + kMessageHeaderSize + kMaxMessageBody;
 
 /// Longest template id a spawn may name.
 inline constexpr size_t kMaxTemplateIdLength = 64;

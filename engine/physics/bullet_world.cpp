@@ -8,6 +8,9 @@ namespace rl {
 BulletWorld::BulletWorld(const ContactRules& rules) : filter_(rules) {
   world_ = std::make_unique<Dynamics>(&dispatcher_, &broadphase_, &solver_, &config_, rules);
   world_->getPairCache()->setOverlapFilterCallback(&filter_);
+  // Bullet refreshes the bounds of sleeping and static objects every step unless told not to;
+  // the layer refreshes them itself whenever it moves one (the city is thousands of them).
+  world_->setForceUpdateAllAabbs(false);
 }
 
 BulletWorld::~BulletWorld() = default;

@@ -235,20 +235,19 @@ void ConfigurableJoint::createConstraints(btRigidBody& worldAnchor) {
   constrainedOwn_ = own;
   constrainedConnected_ = connected;
   limitsDirty_ = true;
-  applyToConstraints(physics_->game().time().fixedDeltaTime() / static_cast<float>(physics_->subSteps()));
-  btDynamicsWorld& world = physics_->world().dynamics();
-  world.addConstraint(constraint_.get(), !enableCollision_);
-  world.addConstraint(drive_.get(), !enableCollision_);
+  physics_->world().dynamics().addConstraint(constraint_.get(), !enableCollision_);
   inWorld_ = true;
+  applyToConstraints(physics_->game().time().fixedDeltaTime() / static_cast<float>(physics_->subSteps()));
 }
 
 void ConfigurableJoint::destroyConstraints() {
   if (inWorld_ && physics_) {
     btDynamicsWorld& world = physics_->world().dynamics();
-    world.removeConstraint(drive_.get());
+    if (driveInWorld_) world.removeConstraint(drive_.get());
     world.removeConstraint(constraint_.get());
   }
   inWorld_ = false;
+  driveInWorld_ = false;
   drive_.reset();
   constraint_.reset();
   constrainedOwn_ = constrainedConnected_ = nullptr;
@@ -263,7 +262,8 @@ void ConfigurableJoint::applyToConstraints(float h) {
   const btTransform inB = toBt(frameOwnPosition_ - own->centerOfMass(), frameOwnRotation_);
   constraint_->setFrames(inB, inA);
   drive_->configure(inA, inB, h);
-  if (drive_->isPulling()) wakeBodies();
+  placeDrive();
+  if (driveInWorld_ && drive_->isPulling()) wakeBodies();
   const int iterations = std::max(own->solverIterations(), connected ? connected->solverIterations() : 0);
   constraint_->setOverrideNumSolverIterations(iterations);
   drive_->setOverrideNumSolverIterations(iterations);
@@ -291,6 +291,28 @@ void ConfigurableJoint::applyToConstraints(float h) {
   constraint_->setBounce(3, std::max(lowAngularXLimit_.bounciness, highAngularXLimit_.bounciness));
   constraint_->setBounce(4, angularYLimit_.bounciness);
   constraint_->setBounce(5, angularZLimit_.bounciness);
+}
+
+bool ConfigurableJoint::drivesAnything() const {
+  using M = ConfigurableJointMotion;
+  for (int i = 0; i < 3; ++i) {
+    if (motion_[i] == M::Locked) continue;
+    if (isDriving(linearDrive_[i]) || (motion_[i] == M::Limited && linearLimitSpring_.spring > 0)) return true;
+  }
+  const bool free[3] = {motion_[3] != M::Locked, motion_[4] != M::Locked, motion_[5] != M::Locked};
+  if (rotationDriveMode_ == RotationDriveMode::Slerp) return (free[0] || free[1] || free[2]) && isDriving(slerpDrive_);
+  return (free[0] && isDriving(angularXDrive_)) || ((free[1] || free[2]) && isDriving(angularYZDrive_));
+}
+
+void ConfigurableJoint::placeDrive() {
+  // A drive constraint without rows still costs the solver a visit per sub-step: it is in the
+  // world only while a drive or a soft limit can give it rows.
+  const bool wanted = drivesAnything();
+  if (wanted == driveInWorld_) return;
+  btDynamicsWorld& world = physics_->world().dynamics();
+  if (wanted) world.addConstraint(drive_.get(), !enableCollision_);
+  else world.removeConstraint(drive_.get());
+  driveInWorld_ = wanted;
 }
 
 void ConfigurableJoint::project() {

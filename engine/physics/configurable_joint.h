@@ -182,6 +182,10 @@ class ConfigurableJoint : public Behaviour {
   void destroyConstraints();
   /// Frames, iterations and (when changed) limits, before a step of sub-steps of `h` seconds.
   void applyToConstraints(float h);
+  /// Whether a drive or a soft linear limit can give the drive constraint rows.
+  bool drivesAnything() const;
+  /// Adds the drive constraint to the world, or takes it out, as drivesAnything() says.
+  void placeDrive();
   void project();
   /// World frames of the joint on the connected side ("A") and on this body ("B").
   void worldFrames(Vec3& posA, Quat& rotA, Vec3& posB, Quat& rotB) const;
@@ -189,6 +193,7 @@ class ConfigurableJoint : public Behaviour {
   Physics* physics_ = nullptr;
   bool registered_ = false;
   bool inWorld_ = false;
+  bool driveInWorld_ = false;
   bool referenceTaken_ = false;
   bool limitsDirty_ = true;
   std::unique_ptr<btGeneric6DofSpring2Constraint> constraint_;

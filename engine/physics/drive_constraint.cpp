@@ -12,8 +12,6 @@
 namespace rl {
 namespace {
 
-bool active(const JointDrive& d) { return d.positionSpring > 0 || d.positionDamper > 0; }
-
 // Rotation vector (axis × angle in radians) of a rotation, taking the shorter way.
 btVector3 rotationVector(btQuaternion q) {
   if (q.w() < 0) q = -q;
@@ -108,7 +106,7 @@ void DriveConstraint::addLinearRows(const btTransform& frameA, const btTransform
     const btVector3 axis = frameA.getBasis().getColumn(i);
     const float x = offset.dot(axis);
     const JointDrive& drive = joint_.linearDrive_[i];
-    if (active(drive))
+    if (isDriving(drive))
       addRow(false, axis, rA, rB, x - sign * joint_.targetPosition_[i], sign * joint_.targetVelocity_[i],
              drive.positionSpring, drive.positionDamper, drive.maximumForce, drive.useAcceleration, Bound::Both);
     const SoftJointLimitSpring& soft = joint_.linearLimitSpring_;
@@ -135,7 +133,7 @@ void DriveConstraint::addAngularRows(const btTransform& frameA, const btTransfor
 
   if (joint_.rotationDriveMode_ == RotationDriveMode::Slerp) {
     const JointDrive& drive = joint_.slerpDrive_;
-    if (!active(drive)) return;
+    if (!isDriving(drive)) return;
     const btVector3 error = rotationVector(relative * target.inverse());
     for (int i = 0; i < 3; ++i)
       addRow(true, axes.getColumn(i), none, none, error[i], velocity[i], drive.positionSpring, drive.positionDamper,
@@ -143,11 +141,11 @@ void DriveConstraint::addAngularRows(const btTransform& frameA, const btTransfor
     return;
   }
   const JointDrive& twist = joint_.angularXDrive_;
-  if (free[0] && active(twist))
+  if (free[0] && isDriving(twist))
     addRow(true, axes.getColumn(0), none, none, wrapAngle180((twistAngle(relative) - twistAngle(target)) * kRad2Deg) * kDeg2Rad,
            velocity.x, twist.positionSpring, twist.positionDamper, twist.maximumForce, twist.useAcceleration, Bound::Both);
   const JointDrive& swing = joint_.angularYZDrive_;
-  if (!active(swing) || (!free[1] && !free[2])) return;
+  if (!isDriving(swing) || (!free[1] && !free[2])) return;
   const btVector3 error = rotationVector(swingPart(relative) * swingPart(target).inverse());
   for (int i = 1; i < 3; ++i)
     if (free[i])

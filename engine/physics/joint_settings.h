@@ -38,4 +38,7 @@ struct JointDrive {
   bool useAcceleration = false;
 };
 
+/// Whether the drive pulls at all (a spring or a damper).
+inline bool isDriving(const JointDrive& d) { return d.positionSpring > 0 || d.positionDamper > 0; }
+
 }  // namespace rl

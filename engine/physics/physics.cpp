@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <chrono>
 
 #include "engine/core/game.h"
 #include "engine/physics/bullet_convert.h"
@@ -306,7 +307,9 @@ void Physics::runSubStep(int index, float h) {
     body->subStepStartVelocity_ = body->velocity();
     for (Collider* trigger : body->triggers_) trigger->standalone_->setWorldTransform(trigger->worldShapeTransform());
   }
+  const auto start = std::chrono::steady_clock::now();
   world_->step(h);
+  bulletSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   contacts_->sample(world_->dispatcher());
 }
 
@@ -384,7 +387,7 @@ void Physics::ignoreCollision(Collider& a, Collider& b, bool ignore) {
 }
 
 bool Physics::isIgnoringCollision(const Collider& a, const Collider& b) const {
-  return a.id() != 0 && b.id() != 0 && ignoredPairs_.count(pairKey(a, b)) != 0;
+  return !ignoredPairs_.empty() && a.id() != 0 && b.id() != 0 && ignoredPairs_.count(pairKey(a, b)) != 0;
 }
 
 void Physics::ignoreLayerCollision(int layerA, int layerB, bool ignore) {

@@ -25,7 +25,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
-#include <set>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -94,6 +94,9 @@ class Physics : public System {
   void afterFixedStep() override;
   /// Steps completed so far.
   uint64_t stepCount() const { return stepCount_; }
+  /// Real seconds spent inside Bullet's own world steps so far: what the simulation itself
+  /// costs, apart from the layer and the game around it (read by the benchmarks).
+  double bulletSeconds() const { return bulletSeconds_; }
 
  private:
   friend class Collider;
@@ -137,7 +140,7 @@ class Physics : public System {
   std::vector<RigidBody*> bodies_;   // registered, in hierarchy depth order after each sync
   std::vector<Collider*> colliders_; // registered, in registration order
   std::vector<ConfigurableJoint*> joints_;
-  std::set<uint64_t> ignoredPairs_;
+  std::unordered_set<uint64_t> ignoredPairs_;  // read for every contact of every sub-step
   uint32_t ignoredLayers_[32] = {};  // bit b of entry a: layers a and b do not collide
   uint32_t nextColliderId_ = 1;
   bool structureDirty_ = true;
@@ -145,6 +148,7 @@ class Physics : public System {
   Vec3 gravity_{0.f, -9.81f, 0.f};
   int subSteps_ = 6;
   uint64_t stepCount_ = 0;
+  double bulletSeconds_ = 0;
 };
 
 /// The Physics of `game`, made and added to the game's systems on first use.

@@ -181,6 +181,7 @@ void RigidBody::updateMemberPose(const Collider& member) {
   if (it == members_.end()) return;
   compound_->updateChildTransform(static_cast<int>(it - members_.begin()),
                                   toBt(member.poseInBodyPosition_ - centerOfMass_, member.poseInBodyRotation_));
+  if (inWorld_) physics_->world().dynamics().updateSingleAabb(body_.get());  // asleep, Bullet would not
 }
 
 // ---- pose ---------------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "engine/services/lobby_client.h"
 
+#include "engine/services/authorized_call.h"
 #include "engine/services/service_error.h"
 
 namespace rl::services {
@@ -24,34 +25,7 @@ LobbyClient::LobbyClient(ServiceHttp& http, SigninClient& signin, std::string lo
     : http_(http), signin_(signin), url_(std::move(lobbyUrl)) {}
 
 Future<Json> LobbyClient::send(std::string method, std::string path, Json body) {
-  Promise<Json> promise;
-  ServiceHttp* http = &http_;  // outlives every client call: it owns the worker that answers them
-  signin_.validAccessToken().then([=, url = url_ + path](const Future<std::string>& token) mutable {
-    if (token.failed()) return promise.fail(token.error());
-    http->call({method, url, body, token.get(), std::chrono::seconds(10)}).then([promise](const Future<Json>& answer) mutable {
-      if (answer.failed()) promise.fail(answer.error());
-      else promise.complete(answer.get());
-    });
-  });
-  return promise.future();
-}
-
-template <class T, class Read>
-Future<T> LobbyClient::read(Future<Json> answer, Read read) {
-  Promise<T> promise;
-  answer.then([promise, read](const Future<Json>& a) mutable {
-    if (a.failed()) return promise.fail(a.error());
-    try {
-      if constexpr (std::is_void_v<T>) {
-        promise.complete();
-      } else {
-        promise.complete(read(a.get()));
-      }
-    } catch (...) {
-      promise.fail(std::current_exception());
-    }
-  });
-  return promise.future();
+  return authorizedCall(http_, signin_, std::move(method), url_ + path, std::move(body));
 }
 
 Future<LobbyRecord> LobbyClient::create(const std::string& name, int maxPlayers, const CreateLobbyOptions& options) {
@@ -59,15 +33,15 @@ Future<LobbyRecord> LobbyClient::create(const std::string& name, int maxPlayers,
   for (const LobbyDataEntry& d : options.data)
     data.push_back({{"key", d.key}, {"value", d.value}, {"visibility", visibilityName(d.visibility)}});
   Json body{{"name", name}, {"maxPlayers", maxPlayers}, {"isPrivate", options.isPrivate}, {"data", data}};
-  return read<LobbyRecord>(send("POST", "/v1/lobbies", std::move(body)), recordOf);
+  return readAnswer<LobbyRecord>(send("POST", "/v1/lobbies", std::move(body)), recordOf);
 }
 
 Future<LobbyRecord> LobbyClient::join(const std::string& lobbyId) {
-  return read<LobbyRecord>(send("POST", "/v1/lobbies/" + pathSegment(lobbyId) + "/join", Json::object()), recordOf);
+  return readAnswer<LobbyRecord>(send("POST", "/v1/lobbies/" + pathSegment(lobbyId) + "/join", Json::object()), recordOf);
 }
 
 Future<LobbyQueryResponse> LobbyClient::query(const LobbyQueryOptions& options) {
-  return read<LobbyQueryResponse>(send("POST", "/v1/lobbies/query", queryToJson(options)), [](const Json& j) {
+  return readAnswer<LobbyQueryResponse>(send("POST", "/v1/lobbies/query", queryToJson(options)), [](const Json& j) {
     if (!j.is_object() || !j.contains("results") || !j["results"].is_array()) std::rethrow_exception(malformed("no results"));
     LobbyQueryResponse response;
     for (const Json& r : j["results"]) response.results.push_back(recordOf(r));
@@ -78,7 +52,7 @@ Future<LobbyQueryResponse> LobbyClient::query(const LobbyQueryOptions& options) 
 }
 
 Future<std::vector<std::string>> LobbyClient::joinedLobbies() {
-  return read<std::vector<std::string>>(send("GET", "/v1/players/me/lobbies", nullptr), [](const Json& j) {
+  return readAnswer<std::vector<std::string>>(send("GET", "/v1/players/me/lobbies", nullptr), [](const Json& j) {
     if (!j.is_object() || !j.contains("lobbies") || !j["lobbies"].is_array()) std::rethrow_exception(malformed("no lobbies"));
     std::vector<std::string> ids;
     for (const Json& id : j["lobbies"]) {
@@ -90,15 +64,15 @@ Future<std::vector<std::string>> LobbyClient::joinedLobbies() {
 }
 
 Future<void> LobbyClient::heartbeat(const std::string& lobbyId) {
-  return read<void>(send("POST", "/v1/lobbies/" + pathSegment(lobbyId) + "/heartbeat", Json::object()), [](const Json&) {});
+  return readAnswer<void>(send("POST", "/v1/lobbies/" + pathSegment(lobbyId) + "/heartbeat", Json::object()), [](const Json&) {});
 }
 
 Future<void> LobbyClient::deleteLobby(const std::string& lobbyId) {
-  return read<void>(send("DELETE", "/v1/lobbies/" + pathSegment(lobbyId), nullptr), [](const Json&) {});
+  return readAnswer<void>(send("DELETE", "/v1/lobbies/" + pathSegment(lobbyId), nullptr), [](const Json&) {});
 }
 
 Future<void> LobbyClient::removePlayer(const std::string& lobbyId, const std::string& playerId) {
-  return read<void>(send("DELETE", "/v1/lobbies/" + pathSegment(lobbyId) + "/players/" + pathSegment(playerId), nullptr), [](const Json&) {});
+  return readAnswer<void>(send("DELETE", "/v1/lobbies/" + pathSegment(lobbyId) + "/players/" + pathSegment(playerId), nullptr), [](const Json&) {});
 }
 
 }  // namespace rl::services

@@ -35,8 +35,6 @@ class LobbyClient {
  private:
   /// Sends with a valid token; the future completes with the answer's JSON.
   Future<Json> send(std::string method, std::string path, Json body);
-  template <class T, class Read>
-  Future<T> read(Future<Json> answer, Read read);
 
   ServiceHttp& http_;
   SigninClient& signin_;

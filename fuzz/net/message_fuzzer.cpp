@@ -1,7 +1,10 @@
 // libFuzzer target for everything that reads peer bytes: the packet decoder and,
 // behind it, a server's and a client's handling of each message against a live
-// session with spawned objects. The first byte picks the side under attack and
-// the delivery; the rest is one packet from the attacker.
+// session with spawned objects, state packets and their acknowledgements
+// included. The first byte picks the side under attack and the delivery; the
+// rest is one packet from the attacker. Objects 1 and 2 are spawned on both
+// sides (on the server, 1 is the attacker's own); each has a pose (behaviour 0)
+// and two behaviours with one variable of every type (slots 0-6 and 7-13).
 //
 // Each input builds its own games, so no state carries over between inputs.
 #include <cstddef>
@@ -100,6 +103,7 @@ void attackClient(std::span<const uint8_t> packet, Delivery delivery) {
   pump(attacker);
 
   std::vector<uint8_t> setup;
+  writeSequence(setup, {1, 0});
   writeWelcome(setup, {wire::kProtocolVersion, 1, 30});
   for (uint32_t id : {1u, 2u}) {
     SpawnMessage spawn;

@@ -153,6 +153,11 @@ class MotoController : public NetworkBehaviour {
   void GearChange(float time);
   /// With toggle on, reads the body's current roll into groundZ; returns groundZ (degrees).
   float GroundConformity(bool toggle);
+  /// Writes `speed` (m/s) to `painel` in whole km/h, when there is a readout.
+  /// The physics step does it every step; while the controller is switched
+  /// off (the rider is down) the crash status does, so the readout keeps
+  /// following the bike.
+  void showSpeed(float speed);
   /// Change handler of `message`: shows the new line in the console (2 bytes or more).
   void AddToConsole(const FixedString512& previous, const FixedString512& current);
 
@@ -182,7 +187,6 @@ class MotoController : public NetworkBehaviour {
   void turnPedals(float raw, float dt);
   void steerFrontWheel();
   void steerSecondaryFrontWheel();
-  void showSpeed(float speed);
   void placeCenterOfMass(float raw);
   void shiftGears(float speed);
   void drive(float raw, float speed);

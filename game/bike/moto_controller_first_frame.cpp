@@ -2,6 +2,7 @@
 // what differs between the owner copy and remote copies.
 #include "engine/physics/physics.h"
 #include "game/bike/bike_camera_target.h"
+#include "game/bike/local_player.h"
 #include "game/bike/moto_controller.h"
 #include "game/menus/game_prefs.h"
 #include "game/menus/preference_keys.h"
@@ -10,13 +11,15 @@ namespace rl {
 
 void MotoController::start() {
   const bool owner = isOwner();
+  // A bot's bike is owned here too, but it is not the player's.
+  const bool players = ridesForLocalPlayer(*this);
   findConsole();
-  if (owner) giveCameraTarget();
+  if (players) giveCameraTarget();
   takeBodiesAndJoints();
   game().time().setTargetFrameRate(60);
   if (owner) publishPlayerName();
   else makeNamePlate();
-  if (owner) game().context().get<OwnerSlot>().controller = this;
+  if (players) game().context().get<OwnerSlot>().controller = this;
 }
 
 void MotoController::findConsole() {

@@ -69,6 +69,11 @@ void MotoSuspensionManager::onNetworkTick() {
   rSuspensionAngle.setValue(angleBetweenRotations(restArmRotation_, rSuspension->transform().localRotation()));
 }
 
+void MotoSuspensionManager::ReturnToRest() {
+  fSuspension->transform().setLocalPosition(restSliderPosition_);
+  rSuspension->transform().setLocalRotation(restArmRotation_);
+}
+
 void MotoSuspensionManager::update() {
   if (enable) {
     followHandlebar();

@@ -55,6 +55,9 @@ class MotoSuspensionManager : public NetworkBehaviour {
 
   /// The published values from the current pose (the owner's network tick).
   void onNetworkTick();
+  /// Puts the front slider and the swing arm back at their rest pose (a bike
+  /// put back on its wheels after a crash starts unsprung).
+  void ReturnToRest();
 
   void start() override;
   void update() override;

@@ -4,6 +4,7 @@
 
 #include "engine/net/network_manager.h"
 #include "engine/net/network_object.h"
+#include "game/bike/local_player.h"
 #include "game/bike/moto_controller.h"
 #include "game/ride/autopilot.h"
 #include "game/ride/bot_recovery.h"
@@ -46,6 +47,8 @@ MotoController* spawnBotBike(Game& game, const std::string& templateId, int inde
   const BotStart start = botStart(route, index);
   GameObject& bike = net->instantiate(templateId, {start.position.x, kDropHeight, start.position.y},
                                       Quat::fromEuler(0, start.heading, 0));
+  // Owned by the host, which runs it, but not the host player's bike.
+  bike.addComponent<BotRider>();
   if (auto* object = bike.getComponent<NetworkObject>()) object->spawnWithOwnership(kServerClientId, true);
   return bike.getComponent<MotoController>();
 }

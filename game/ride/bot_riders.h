@@ -29,7 +29,8 @@ BotStart botStart(const std::vector<Vec2>& route, int index);
 /// its rider back on after a crash.
 Autopilot& addAutopilot(MotoController& bike, std::vector<Vec2> route);
 /// Builds bike template `templateId` at bot `index`'s start and spawns it
-/// owned by the host; nullptr when the game runs no session as server.
+/// owned by the host, marked as a bot's (local_player.h); nullptr when the
+/// game runs no session as server.
 MotoController* spawnBotBike(Game& game, const std::string& templateId, int index, const std::vector<Vec2>& route);
 
 }  // namespace rl

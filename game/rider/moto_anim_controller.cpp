@@ -4,6 +4,7 @@
 #include "engine/core/game.h"
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/rigid_body.h"
+#include "game/bike/local_player.h"
 #include "game/bike/moto_controller.h"
 #include "game/rider/crash/moto_status.h"
 
@@ -75,8 +76,9 @@ void MotoAnimController::keepHiddenWhileDown() {
   showSeatedRider(false);
   if (!isOwner()) return;
   setRiderCollider(false);
-  // Only the owner's player gets back on with R; other machines wait for the flag.
-  if (game().input().keyDown(Key::R)) {
+  // Only the owner's player gets back on with R; other machines wait for the
+  // flag, and a bot gets back on by itself.
+  if (ridesForLocalPlayer(*this) && game().input().keyDown(Key::R)) {
     showSeatedRider(true);
     status->dislodged.setValue(false);
     setRiderCollider(true);

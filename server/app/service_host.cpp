@@ -40,6 +40,9 @@ void addHostOptions(CLI::App& command, HostSettings& s) {
       ->capture_default_str();
   command.add_option("--max-connections", s.http.maxConnections, "Connections served at once")
       ->capture_default_str();
+  command.add_option("--max-connections-per-address", s.http.maxConnectionsPerAddress,
+                     "Connections served at once from one address (IPv6: one /64)")
+      ->capture_default_str();
   command.add_option("--threads", s.http.threads, "Threads answering requests")->capture_default_str();
   command.add_option_function<int>(
              "--read-timeout-ms", [&s](int ms) { s.http.readTimeout = std::chrono::milliseconds(ms); },

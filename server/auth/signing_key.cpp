@@ -116,6 +116,16 @@ bool verifySignature(const PublicKey& key, std::string_view message, std::string
                                      key.data()) == 0;
 }
 
+std::string randomHex(size_t bytes) {
+  ensureSodium();
+  std::string raw(bytes, '\0');
+  randombytes_buf(raw.data(), raw.size());
+  std::string hex(bytes * 2 + 1, '\0');
+  sodium_bin2hex(hex.data(), hex.size(), reinterpret_cast<const uint8_t*>(raw.data()), raw.size());
+  hex.pop_back();
+  return hex;
+}
+
 std::string base64UrlEncode(std::string_view bytes) {
   ensureSodium();
   const int variant = sodium_base64_VARIANT_URLSAFE_NO_PADDING;

@@ -53,6 +53,9 @@ class SigningKey {
 /// Checks a detached Ed25519 signature.
 bool verifySignature(const PublicKey& key, std::string_view message, std::string_view signature);
 
+/// `bytes` random bytes as lower-case hex digits: unguessable ids.
+std::string randomHex(size_t bytes);
+
 /// Base64url without padding (libsodium's URL-safe variant).
 std::string base64UrlEncode(std::string_view bytes);
 /// Decodes base64url into `bytes`; false when `text` is not valid base64url.

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include <boost/asio/dispatch.hpp>
@@ -16,6 +17,7 @@
 #include <boost/beast/http.hpp>
 #include <spdlog/spdlog.h>
 
+#include "server/http/rate_limiter.h"
 #include "server/http/url.h"
 
 namespace rl::http {
@@ -71,31 +73,40 @@ class HttpServer::Impl {
 
   void accept();
   void onAccept(beast::error_code ec, tcp::socket socket);
+  /// Counts a new connection of `remote`; false when its network already holds its share.
+  bool admit(const std::string& remote);
+  void release(const std::string& remote);
 
+  // Sessions read everything declared before io_; destroying io_ destroys the
+  // sessions its handlers still hold, so those members must outlive it.
   const Dispatcher& dispatcher_;
   HttpServerSettings settings_;
   std::shared_ptr<spdlog::logger> log_;
+  std::atomic<bool> stopping_{false};
+  std::atomic<size_t> live_{0};
+  std::mutex perAddressMutex_;
+  std::unordered_map<std::string, size_t> perAddress_;  ///< open connections by addressKey()
+  std::mutex sessionsMutex_;
+  std::list<std::weak_ptr<Session>> sessions_;
   asio::io_context io_;
   std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work_;
   tcp::acceptor acceptor_{io_};
   std::vector<std::thread> threads_;
-  std::atomic<bool> stopping_{false};
-  std::atomic<size_t> live_{0};
-  std::mutex sessionsMutex_;
-  std::list<std::weak_ptr<Session>> sessions_;
   uint16_t port_ = 0;
 };
 
 class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
  public:
-  Session(tcp::socket&& socket, Impl& server) : stream_(std::move(socket)), server_(server) {
+  Session(tcp::socket&& socket, std::string remote, Impl& server)
+      : stream_(std::move(socket)), server_(server), remote_(std::move(remote)) {
     beast::error_code ec;
     stream_.socket().set_option(tcp::no_delay(true), ec);  // answers are small; never wait to coalesce them
-    const auto endpoint = stream_.socket().remote_endpoint(ec);
-    if (!ec) remote_ = endpoint.address().to_string();
     ++server_.live_;
   }
-  ~Session() { --server_.live_; }
+  ~Session() {
+    server_.release(remote_);
+    --server_.live_;
+  }
 
   void run() { asio::dispatch(stream_.get_executor(), beast::bind_front_handler(&Session::read, shared_from_this())); }
 
@@ -154,9 +165,9 @@ class HttpServer::Impl::Session : public std::enable_shared_from_this<Session> {
 
   beast::tcp_stream stream_;
   Impl& server_;
+  std::string remote_;
   beast::flat_buffer buffer_;
   std::optional<bhttp::request_parser<bhttp::string_body>> parser_;
-  std::string remote_;
   bool reading_ = false;
 };
 
@@ -180,11 +191,13 @@ void HttpServer::Impl::accept() {
 void HttpServer::Impl::onAccept(beast::error_code ec, tcp::socket socket) {
   if (ec == asio::error::operation_aborted || stopping_) return;
   if (!ec) {
-    if (live_ >= settings_.maxConnections) {
-      beast::error_code ignored;
+    beast::error_code ignored;
+    const auto endpoint = socket.remote_endpoint(ignored);
+    const std::string remote = ignored ? std::string() : endpoint.address().to_string();
+    if (live_ >= settings_.maxConnections || !admit(remote)) {
       socket.close(ignored);
     } else {
-      auto session = std::make_shared<Session>(std::move(socket), *this);
+      auto session = std::make_shared<Session>(std::move(socket), remote, *this);
       {
         std::lock_guard lock(sessionsMutex_);
         sessions_.remove_if([](const std::weak_ptr<Session>& s) { return s.expired(); });
@@ -194,6 +207,20 @@ void HttpServer::Impl::onAccept(beast::error_code ec, tcp::socket socket) {
     }
   }
   accept();
+}
+
+bool HttpServer::Impl::admit(const std::string& remote) {
+  std::lock_guard lock(perAddressMutex_);
+  size_t& open = perAddress_[addressKey(remote)];
+  if (open >= settings_.maxConnectionsPerAddress) return false;
+  ++open;
+  return true;
+}
+
+void HttpServer::Impl::release(const std::string& remote) {
+  std::lock_guard lock(perAddressMutex_);
+  auto it = perAddress_.find(addressKey(remote));
+  if (it != perAddress_.end() && --it->second == 0) perAddress_.erase(it);
 }
 
 void HttpServer::Impl::stop(std::chrono::milliseconds grace) {

@@ -4,7 +4,8 @@
 // Limits: a request's headers and body are bounded (431 and 413, then the
 // connection closes); a connection that sends nothing for `readTimeout`, or
 // trickles a request slower than that, is closed; at most `maxConnections`
-// are served at once (further ones are closed on accept). Handlers run on the
+// are served at once, and at most `maxConnectionsPerAddress` from one address
+// (further ones are closed on accept), so one caller cannot hold every slot. Handlers run on the
 // server's own threads, one request per connection at a time.
 //
 // stop() is graceful: it stops accepting, closes idle keep-alive connections,
@@ -27,6 +28,7 @@ struct HttpServerSettings {
   size_t maxHeaderBytes = 8 * 1024;
   std::chrono::milliseconds readTimeout{10'000};
   size_t maxConnections = 1024;
+  size_t maxConnectionsPerAddress = 64;  ///< per IPv4 address or IPv6 /64
   int threads = 4;
 };
 

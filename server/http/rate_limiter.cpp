@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <boost/asio/ip/address.hpp>
+
 namespace rl::http {
 
 double RateLimiter::refilled(const Bucket& bucket, Clock::time_point now) const {
@@ -15,11 +17,30 @@ void RateLimiter::makeRoom(Clock::time_point now) {
     if (refilled(it->second, now) >= limit_.burst) it = buckets_.erase(it);
     else ++it;
   }
-  while (buckets_.size() >= maxKeys_) {
-    auto oldest = std::min_element(buckets_.begin(), buckets_.end(),
-                                   [](const auto& a, const auto& b) { return a.second.updated < b.second.updated; });
-    buckets_.erase(oldest);
+  // Still full: many callers are mid-burst at once (or someone cycles through
+  // addresses). Forgetting half of them at once keeps each new key cheap; the
+  // forgotten callers start again with a full bucket.
+  if (buckets_.size() >= maxKeys_) {
+    bool drop = false;
+    for (auto it = buckets_.begin(); it != buckets_.end();) {
+      if ((drop = !drop)) it = buckets_.erase(it);
+      else ++it;
+    }
   }
+}
+
+size_t RateLimiter::keys() {
+  std::lock_guard lock(mutex_);
+  return buckets_.size();
+}
+
+std::string addressKey(const std::string& address) {
+  boost::system::error_code ec;
+  const auto parsed = boost::asio::ip::make_address(address, ec);
+  if (ec || !parsed.is_v6() || parsed.to_v6().is_v4_mapped()) return address;
+  auto bytes = parsed.to_v6().to_bytes();
+  std::fill(bytes.begin() + 8, bytes.end(), 0);
+  return boost::asio::ip::address_v6(bytes).to_string() + "/64";
 }
 
 std::optional<std::chrono::seconds> RateLimiter::take(const std::string& key, Clock::time_point now) {

@@ -5,8 +5,8 @@
 // every second. A refused take() says how long until one request is allowed
 // again, which the service sends as Retry-After with a 429. The number of keys
 // kept is bounded: when it is reached, buckets that have refilled completely
-// (indistinguishable from a new key) are dropped first, then the oldest
-// ones, so a flood of fresh addresses cannot grow memory without bound.
+// (indistinguishable from a new key) are dropped first, then half of the rest,
+// so a flood of fresh addresses cannot grow memory without bound.
 // Thread-safe.
 #include <chrono>
 #include <cstddef>
@@ -30,6 +30,8 @@ class RateLimiter {
 
   /// Spends one request of `key`; nullopt when allowed, else the wait before the next allowed one.
   std::optional<std::chrono::seconds> take(const std::string& key, Clock::time_point now = Clock::now());
+  /// How many keys are kept now.
+  size_t keys();
 
  private:
   struct Bucket {
@@ -39,10 +41,15 @@ class RateLimiter {
   void makeRoom(Clock::time_point now);
   double refilled(const Bucket& bucket, Clock::time_point now) const;
 
+
   RateLimit limit_;
   size_t maxKeys_;
   std::mutex mutex_;
   std::unordered_map<std::string, Bucket> buckets_;
 };
+
+/// The key an address is limited under: an IPv4 address as it is, an IPv6
+/// address by its /64 prefix (one subscriber's network holds a whole /64).
+std::string addressKey(const std::string& address);
 
 }  // namespace rl::http

@@ -28,6 +28,11 @@ class Router {
 
   /// Registers a route; a second registration of the same method and pattern throws std::logic_error.
   void add(std::string method, std::string pattern, Handler handler);
+  /// Routes to a member function of `service`, which outlives the router's use.
+  template <class Service>
+  void add(std::string method, std::string pattern, Service* service, Response (Service::*handler)(Request&)) {
+    add(std::move(method), std::move(pattern), [service, handler](Request& r) { return (service->*handler)(r); });
+  }
   /// Finds the route for the request and fills its params.
   Match match(Request& request) const;
   /// Every registered (method, pattern), in registration order.

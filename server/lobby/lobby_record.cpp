@@ -1,9 +1,8 @@
 #include "server/lobby/lobby_record.h"
 
 #include <algorithm>
-#include <stdexcept>
 
-#include <sodium.h>
+#include "server/auth/signing_key.h"
 
 namespace rl::lobby {
 
@@ -11,14 +10,7 @@ bool Lobby::hasMember(const std::string& playerId) const {
   return std::any_of(players.begin(), players.end(), [&](const LobbyPlayer& p) { return p.id == playerId; });
 }
 
-std::string newLobbyId() {
-  if (sodium_init() < 0) throw std::runtime_error("libsodium failed to initialise");
-  unsigned char bytes[12];
-  randombytes_buf(bytes, sizeof bytes);
-  char hex[sizeof bytes * 2 + 1];
-  sodium_bin2hex(hex, sizeof hex, bytes, sizeof bytes);
-  return hex;
-}
+std::string newLobbyId() { return auth::randomHex(12); }
 
 bool validLobbyId(const std::string& id) {
   return id.size() == 24 && std::all_of(id.begin(), id.end(), [](char c) {

@@ -55,18 +55,15 @@ LobbyService::LobbyService(LobbyStore& store, const auth::TokenVerifier& tokens,
 }
 
 void LobbyService::addRoutes(http::Router& router) {
-  auto bind = [this](Response (LobbyService::*handler)(Request&)) {
-    return [this, handler](Request& request) { return (this->*handler)(request); };
-  };
-  router.add("POST", "/v1/lobbies", bind(&LobbyService::create));
-  router.add("POST", "/v1/lobbies/query", bind(&LobbyService::query));
-  router.add("GET", "/v1/lobbies/{id}", bind(&LobbyService::read));
-  router.add("PATCH", "/v1/lobbies/{id}", bind(&LobbyService::change));
-  router.add("DELETE", "/v1/lobbies/{id}", bind(&LobbyService::remove));
-  router.add("POST", "/v1/lobbies/{id}/join", bind(&LobbyService::join));
-  router.add("POST", "/v1/lobbies/{id}/heartbeat", bind(&LobbyService::heartbeat));
-  router.add("DELETE", "/v1/lobbies/{id}/players/{player}", bind(&LobbyService::removePlayer));
-  router.add("GET", "/v1/players/me/lobbies", bind(&LobbyService::lobbiesOfCaller));
+  router.add("POST", "/v1/lobbies", this, &LobbyService::create);
+  router.add("POST", "/v1/lobbies/query", this, &LobbyService::query);
+  router.add("GET", "/v1/lobbies/{id}", this, &LobbyService::read);
+  router.add("PATCH", "/v1/lobbies/{id}", this, &LobbyService::change);
+  router.add("DELETE", "/v1/lobbies/{id}", this, &LobbyService::remove);
+  router.add("POST", "/v1/lobbies/{id}/join", this, &LobbyService::join);
+  router.add("POST", "/v1/lobbies/{id}/heartbeat", this, &LobbyService::heartbeat);
+  router.add("DELETE", "/v1/lobbies/{id}/players/{player}", this, &LobbyService::removePlayer);
+  router.add("GET", "/v1/players/me/lobbies", this, &LobbyService::lobbiesOfCaller);
 }
 
 void LobbyService::count(const char* event) {
@@ -74,7 +71,7 @@ void LobbyService::count(const char* event) {
 }
 
 std::string LobbyService::caller(const Request& request) {
-  if (auto wait = perAddress_.take(request.remoteAddress)) throw HttpError(429, "too many requests", wait);
+  if (auto wait = perAddress_.take(http::addressKey(request.remoteAddress))) throw HttpError(429, "too many requests", wait);
   std::string player = auth::authenticate(request, tokens_, auth::kAudienceLobby);
   if (auto wait = perPlayer_.take(player)) throw HttpError(429, "too many requests", wait);
   return player;

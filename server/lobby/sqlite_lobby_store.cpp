@@ -15,8 +15,15 @@ namespace {
 /// One prepared statement, reset when the use ends.
 class Statement {
  public:
-  Statement(sqlite3* db, sqlite3_stmt* stmt) : db_(db), stmt_(stmt) {}
+  /// `owned`: finalized at the end of the use instead of going back to the cache.
+  Statement(sqlite3* db, sqlite3_stmt* stmt, bool owned = false) : db_(db), stmt_(stmt), owned_(owned) {}
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
   ~Statement() {
+    if (owned_) {
+      sqlite3_finalize(stmt_);
+      return;
+    }
     sqlite3_reset(stmt_);
     sqlite3_clear_bindings(stmt_);
   }
@@ -51,8 +58,13 @@ class Statement {
   }
   sqlite3* db_;
   sqlite3_stmt* stmt_;
+  bool owned_;
   int index_ = 0;
 };
+
+/// Listings with many filter combinations make many statement texts; past
+/// this many cached statements, new ones are prepared for one use.
+constexpr size_t kMaxCachedStatements = 64;
 
 class SqliteLobbyStore final : public LobbyStore {
  public:
@@ -228,13 +240,14 @@ class SqliteLobbyStore final : public LobbyStore {
 
   Statement prepare(const std::string& text) {
     auto it = statements_.find(text);
-    if (it == statements_.end()) {
-      sqlite3_stmt* stmt = nullptr;
-      if (sqlite3_prepare_v3(db_, text.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK)
-        throw std::runtime_error(std::string("lobby store: ") + sqlite3_errmsg(db_));
-      it = statements_.emplace(text, stmt).first;
-    }
-    return Statement(db_, it->second);
+    if (it != statements_.end()) return Statement(db_, it->second);
+    const bool cache = statements_.size() < kMaxCachedStatements;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v3(db_, text.c_str(), -1, cache ? SQLITE_PREPARE_PERSISTENT : 0, &stmt, nullptr) != SQLITE_OK)
+      throw std::runtime_error(std::string("lobby store: ") + sqlite3_errmsg(db_));
+    if (!cache) return Statement(db_, stmt, /*owned=*/true);
+    statements_.emplace(text, stmt);
+    return Statement(db_, stmt);
   }
 
   int64_t membershipCount(const std::string& playerId) {

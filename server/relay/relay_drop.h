@@ -18,6 +18,7 @@ enum class Drop : uint8_t {
   Full,           // the allocation has no free client slot
   NoDestination,  // data for a slot nobody holds
   Capacity,       // the node holds as many allocations as it may
+  RateLimited,    // a bound peer sending faster than its budget
   ReplyTooLarge,  // an answer would have been larger than its cause (never sent)
 };
 inline constexpr size_t kDropCount = static_cast<size_t>(Drop::ReplyTooLarge) + 1;
@@ -25,7 +26,7 @@ inline constexpr size_t kDropCount = static_cast<size_t>(Drop::ReplyTooLarge) + 
 constexpr std::string_view dropName(Drop d) {
   constexpr std::array<std::string_view, kDropCount> names{
       "malformed", "unbound", "spoofed", "replayed", "altered", "bad_token",
-      "expired_token", "full", "no_destination", "capacity", "reply_too_large"};
+      "expired_token", "full", "no_destination", "capacity", "rate_limited", "reply_too_large"};
   return names[static_cast<size_t>(d)];
 }
 

@@ -3,6 +3,7 @@
 #include <sodium.h>
 
 #include <chrono>
+#include <algorithm>
 #include <numeric>
 
 namespace rl::relay {
@@ -92,7 +93,8 @@ void RelayNode::bindNew(const UdpAddress& from, const CheckedToken& token, uint6
   b.key = token.peerKey;
   b.session = newSession();
   b.bindSequence = bindSequence;
-  b.lastHeard = now;
+  b.lastHeard = b.budgetAt = now;
+  b.budget = settings_.peerPacketBurst;
   found->second.sessions[slot] = b.session;
   Binding& stored = bindings_.emplace(b.session, std::move(b)).first->second;
   ++stats_.binds;
@@ -108,6 +110,7 @@ void RelayNode::handleSealed(const UdpAddress& from, std::span<const uint8_t> da
   Binding& b = found->second;
   if (!(from == b.address)) return drop(Drop::Spoofed);
   if (!b.received.fresh(header->sequence)) return drop(Drop::Replayed);
+  if (!spend(b, now)) return drop(Drop::RateLimited);
   if (!open(datagram, Direction::ToRelay, b.key, plain_)) return drop(Drop::Altered);
   b.received.accept(header->sequence);
   b.lastHeard = now;
@@ -185,6 +188,14 @@ RelayNode::Binding* RelayNode::bindingOf(const RelayAllocationId& allocation, Ro
     if (b.role == role && (role == Role::Host || b.playerId == playerId)) return &b;
   }
   return nullptr;
+}
+
+bool RelayNode::spend(Binding& b, double now) const {
+  b.budget = std::min(settings_.peerPacketBurst, b.budget + (now - b.budgetAt) * settings_.peerPacketsPerSecond);
+  b.budgetAt = now;
+  if (b.budget < 1) return false;
+  b.budget -= 1;
+  return true;
 }
 
 uint32_t RelayNode::newSession() {

@@ -36,6 +36,11 @@ struct RelayNodeSettings {
   double peerTimeoutSeconds = 10;
   /// Live allocations at most; binds for more are dropped.
   size_t maxAllocations = 4096;
+  /// Datagrams one bound peer may send per second on average, and at once: far
+  /// above a game's (ENet at a 30 Hz tick sends well under a hundred a second),
+  /// far below what would let one peer flood another through the relay.
+  double peerPacketsPerSecond = 1000;
+  double peerPacketBurst = 2000;
 };
 
 struct RelayNodeStats {
@@ -84,6 +89,8 @@ class RelayNode {
     uint64_t sent = 0;
     uint64_t bindSequence = 0;
     double lastHeard = 0;
+    double budget = 0;  // datagrams it may still send now
+    double budgetAt = 0;
   };
   struct Allocation {
     uint16_t maxClients = 0;
@@ -104,6 +111,8 @@ class RelayNode {
   void closeAllocation(const RelayAllocationId& allocation);
   Binding* bindingOf(const RelayAllocationId& allocation, Role role, const std::string& playerId);
   uint32_t newSession();
+  /// Spends one datagram of the binding's budget; false when it has none left.
+  bool spend(Binding& b, double now) const;
   void drop(Drop reason) { ++stats_.drops[static_cast<size_t>(reason)]; }
 
   Key secret_;

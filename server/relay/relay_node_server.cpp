@@ -12,6 +12,7 @@ double steadySeconds() {
 
 constexpr double kExpirePeriodSeconds = 0.1;
 constexpr int kWaitMs = 20;
+constexpr int kMaxReadsPerBatch = 1024;
 
 }  // namespace
 
@@ -52,7 +53,10 @@ bool RelayNodeServer::handleWaiting(std::span<uint8_t> buffer, double& lastExpir
   std::lock_guard lock(mutex_);
   const double now = settings_.clock();
   UdpAddress from;
-  while (std::optional<size_t> size = socket_.receive(buffer, from)) {
+  // A bounded batch per lock, so the service's questions (isLive) get their turn under a flood.
+  for (int read = 0; read < kMaxReadsPerBatch; ++read) {
+    const std::optional<size_t> size = socket_.receive(buffer, from);
+    if (!size) break;
     // A datagram longer than the protocol allows arrives cut to one byte past
     // the limit, so the node still sees it as too long and drops it.
     node_.handle(from, buffer.first(std::min(*size, buffer.size())), now);

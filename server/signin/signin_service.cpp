@@ -1,6 +1,5 @@
 #include "server/signin/signin_service.h"
 
-#include <sodium.h>
 #include <spdlog/spdlog.h>
 
 namespace rl::signin {
@@ -10,14 +9,7 @@ using http::Json;
 using http::Request;
 using http::Response;
 
-std::string newPlayerId() {
-  if (sodium_init() < 0) throw std::runtime_error("libsodium failed to initialise");
-  unsigned char bytes[16];
-  randombytes_buf(bytes, sizeof bytes);
-  char hex[sizeof bytes * 2 + 1];
-  sodium_bin2hex(hex, sizeof hex, bytes, sizeof bytes);
-  return hex;
-}
+std::string newPlayerId() { return auth::randomHex(16); }
 
 SigninService::SigninService(const auth::SigningKey& key, const auth::TokenVerifier& verifier,
                              SigninSettings settings, http::Metrics& metrics, std::shared_ptr<spdlog::logger> log)
@@ -25,12 +17,12 @@ SigninService::SigninService(const auth::SigningKey& key, const auth::TokenVerif
       perAddress_(settings.perAddress) {}
 
 void SigninService::addRoutes(http::Router& router) {
-  router.add("POST", "/v1/signin/anonymous", [this](Request& r) { return anonymous(r); });
-  router.add("POST", "/v1/signin/refresh", [this](Request& r) { return refresh(r); });
+  router.add("POST", "/v1/signin/anonymous", this, &SigninService::anonymous);
+  router.add("POST", "/v1/signin/refresh", this, &SigninService::refresh);
 }
 
 void SigninService::limit(const Request& request) {
-  if (auto wait = perAddress_.take(request.remoteAddress)) throw HttpError(429, "too many sign-ins", wait);
+  if (auto wait = perAddress_.take(http::addressKey(request.remoteAddress))) throw HttpError(429, "too many sign-ins", wait);
 }
 
 Response SigninService::tokensFor(const std::string& playerId) const {

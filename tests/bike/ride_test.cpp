@@ -176,7 +176,8 @@ TEST_P(LeftAlone, ComesToRestWithinTwoSecondsOfAppearing) {
 INSTANTIATE_TEST_SUITE_P(BikesAndHeadings, LeftAlone,
                          ::testing::Values(LeftAloneCase{"bike0", 0}, LeftAloneCase{"bike0", 90},
                                            LeftAloneCase{"bike1", 0}, LeftAloneCase{"bike1", 200},
-                                           LeftAloneCase{"bike2", 0}, LeftAloneCase{"bike2", 270}),
+                                           LeftAloneCase{"bike2", 0}, LeftAloneCase{"bike2", 270},
+                                           LeftAloneCase{"bike3", 45}),
                          [](const auto& info) {
                            return info.param.bike + "_heading" + std::to_string(static_cast<int>(info.param.heading));
                          });

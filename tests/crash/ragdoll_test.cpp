@@ -11,9 +11,11 @@
 #include "game/bike/moto_controller.h"
 #include "game/content/bikes/bike_templates.h"
 #include "game/content/ragdoll/ragdoll_content.h"
+#include "game/content/rider/rider_content.h"
 #include "game/rider/crash/moto_ragdoll_joint_config.h"
 #include "game/rider/crash/moto_ragdoll_joint_imitation.h"
 #include "game/rider/crash/moto_status.h"
+#include "game/rider/moto_anim_controller.h"
 
 namespace rl::test {
 namespace {
@@ -30,6 +32,7 @@ class ThrownRider : public testing::Test {
     ground.addComponent<BoxCollider>().setSize({400, 1, 400});
     ground.setTag("Ground");
     registerRagdollContent(game);
+    registerRiderContent(game);
     registerBikeTemplates(game);
   }
 
@@ -93,7 +96,16 @@ TEST_F(ThrownRider, TwoRidersDownAtOnceEachGetTheirOwnRagdoll) {
   run(0.2f);
   ASSERT_TRUE(first.instantiatedRagdoll && second.instantiatedRagdoll);
   EXPECT_NE(first.instantiatedRagdoll.get(), second.instantiatedRagdoll.get());
-  EXPECT_NEAR(second.instantiatedRagdoll->transform().position().x, 6, 0.5f);
+  // The two bikes have one owner (this device): each ragdoll still belongs to
+  // its own bike and starts in its own rider's seat.
+  for (auto [status, x] : {std::pair{&first, 0.f}, std::pair{&second, 6.f}}) {
+    GameObject& ragdoll = *status->instantiatedRagdoll;
+    auto* imitation = ragdoll.getComponent<MotoRagdollJointImitation>();
+    EXPECT_EQ(imitation->motoController.get(), status->gameObject().getComponent<MotoController>());
+    EXPECT_EQ(imitation->CharacterCopyPosition.get(),
+              &status->gameObject().getComponentInChildren<MotoAnimController>(true)->gameObject());
+    EXPECT_NEAR(ragdoll.transform().position().x, x, 0.5f) << "bike at x = " << x;
+  }
 }
 
 }  // namespace

@@ -193,5 +193,24 @@ TEST(TwoPeers, AHostileOwnerWritingTrickIndicesOutsideTheListCrashesNobody) {
   EXPECT_TRUE(ride.owner() && ride.remote()) << "both bikes still there";
 }
 
+TEST(TwoPeers, APlayerWhoJoinsLaterSeesTheChosenTrickTheBlinkingHazardAndTheSiren) {
+  TwoPeerRide ride(3, [](MotoController& bike) {
+    on<TricksController>(&bike).Active.setValue(1);
+    on<PiscaAlertaSetasSystem>(&bike).ActivatePiscaAlerta();
+    on<SirenSystem>(&bike).StartStopSiren();
+  });
+  ASSERT_TRUE(ride.ready());
+  MotoController* remote = ride.remote();
+  EXPECT_EQ(on<TricksController>(remote).shownTrick(), on<TricksController>(remote).tricks.at(1).get());
+  Toggles hazard, siren;
+  for (int i = 0; i < 120; ++i) {
+    ride.frame();
+    hazard.sample(i * kFrame, leftLit(remote));
+    siren.sample(i * kFrame, sirenLit(remote, 1));
+  }
+  EXPECT_GE(hazard.at.size(), 3u) << "the hazard lights blink on the new copy";
+  EXPECT_GE(siren.at.size(), 3u) << "and its siren lamps take turns";
+}
+
 }  // namespace
 }  // namespace rl::test

@@ -29,7 +29,7 @@ RideEvent eventOn(RideEvent::Kind kind, const std::string& widget) {
 
 }  // namespace
 
-TwoPeerRide::TwoPeerRide(int bike) {
+TwoPeerRide::TwoPeerRide(int bike, const std::function<void(MotoController&)>& beforeJoin) {
   host_ = std::make_unique<Game>(GameConfig{.logToFile = false, .name = "two-peer-host"});
   Game& g = *host_;
   g.log().setEcho(false);
@@ -52,6 +52,10 @@ TwoPeerRide::TwoPeerRide(int bike) {
   if (!owner_ || !transport) {
     ADD_FAILURE() << "the host's bike never appeared";
     return;
+  }
+  if (beforeJoin) {
+    beforeJoin(*owner_);
+    g.frame(kFrame);
   }
   // The peer's own bike goes to the next spawn point, away from the ridden one.
   keepOnlySpawnPoint(points, 1);

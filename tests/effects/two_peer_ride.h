@@ -4,6 +4,7 @@
 // on-screen controls) and a second game that joins it over UDP on loopback,
 // at a free port, and shows the host's bike as a remote copy. Both games step
 // together, one frame of 1/60 s each.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -16,8 +17,9 @@ namespace rl::test {
 
 class TwoPeerRide {
  public:
-  /// Fails the current test (and leaves the copies absent) when the peer cannot join.
-  explicit TwoPeerRide(int bike);
+  /// Fails the current test (and leaves the copies absent) when the peer cannot
+  /// join. `beforeJoin` runs on the host's bike before the peer connects.
+  explicit TwoPeerRide(int bike, const std::function<void(MotoController&)>& beforeJoin = {});
   ~TwoPeerRide();
 
   Game& hostGame() { return *host_; }

@@ -21,6 +21,9 @@ struct Recorder : MessageHandler {
   std::vector<uint8_t> variableValue;
   TransformMessage transform;
   WelcomeMessage welcome;
+  SequenceMessage sequence;
+  StateMessage state;
+  std::vector<uint8_t> stateEntries;
 
   void onWelcome(const WelcomeMessage& m) override { seen.push_back("welcome"), welcome = m; }
   void onSpawn(const SpawnMessage& m) override {
@@ -36,6 +39,12 @@ struct Recorder : MessageHandler {
   }
   void onServerCall(const ServerCallMessage& m) override { seen.push_back("call:" + std::to_string(m.call)); }
   void onTransform(const TransformMessage& m) override { seen.push_back("transform"), transform = m; }
+  void onSequence(const SequenceMessage& m) override { seen.push_back("sequence"), sequence = m; }
+  void onState(const StateMessage& m) override {
+    seen.push_back("state:" + std::to_string(m.objectId));
+    state = m;
+    stateEntries.assign(m.entries.begin(), m.entries.end());
+  }
   void onDropped(DropReason r) override { drops.push_back(r); }
 };
 
@@ -91,6 +100,46 @@ TEST(NetMessages, EveryKindReadsBackAsWritten) {
   EXPECT_EQ(entries, (std::vector<std::pair<int, int>>{{2, 5}, {3, 0}}));
 }
 
+TEST(NetMessages, AStatePacketReadsBackEntryByEntry) {
+  std::vector<uint8_t> packet, entries;
+  const uint8_t lean[] = {0x00, 0x00, 0x80, 0x3F};
+  appendVariableEntry(entries, 3, lean);
+  appendPoseEntry(entries, 0, 65535, {{1.5f, -2, 3000}, Quat::fromEuler(0, 90, 0)});
+  appendVariableEntry(entries, 200, lean);  // a slot of two varint bytes
+  ASSERT_TRUE(writeSequence(packet, {513, 77}));
+  ASSERT_TRUE(writeState(packet, {300, entries}));
+
+  Recorder r = decode(packet);
+  EXPECT_TRUE(r.drops.empty());
+  EXPECT_EQ(r.seen, (std::vector<std::string>{"sequence", "state:300"}));
+  EXPECT_EQ(r.sequence.sequence, 513);
+  EXPECT_EQ(r.sequence.ack, 77);
+  EXPECT_EQ(packet.size(), 7 + 3 + 2 + (1 + 4) + (1 + 2 + 13) + (2 + 4)) << "sequence, state header, id, entries";
+
+  ByteReader e(r.stateEntries);
+  StateEntryKind kind;
+  uint16_t slot, tick;
+  TransformState pose;
+  ASSERT_TRUE(readStateEntryKey(e, kind, slot));
+  EXPECT_EQ(kind, StateEntryKind::Variable);
+  EXPECT_EQ(slot, 3);
+  EXPECT_EQ(e.f32(), 1.0f);
+  ASSERT_TRUE(readStateEntryKey(e, kind, slot));
+  EXPECT_EQ(kind, StateEntryKind::Pose);
+  EXPECT_EQ(slot, 0);
+  readPoseEntry(e, tick, pose);
+  EXPECT_EQ(tick, 65535);
+  EXPECT_NEAR(pose.position.z, 3000, 0.001f);
+  ASSERT_TRUE(readStateEntryKey(e, kind, slot));
+  EXPECT_EQ(slot, 200);
+  e.f32();
+  EXPECT_TRUE(e.finished());
+
+  const std::vector<uint8_t> kindTwo{0x02};
+  ByteReader unknownKind(kindTwo);
+  EXPECT_FALSE(readStateEntryKey(unknownKind, kind, slot)) << "kinds 2 and 3 are not defined";
+}
+
 TEST(NetMessages, ABodyTooLongForItsHeaderIsNotWritten) {
   std::vector<uint8_t> packet{9};
   const std::vector<uint8_t> huge(wire::kMaxMessageBody, 0);
@@ -134,6 +183,16 @@ TEST(NetMessages, MalformedPacketsAreDroppedPartByPart) {
       {"welcome too short", std::vector<uint8_t>{1, 2, 0, 1, 0}, {DropReason::MalformedBody}, {}},
       {"transform missing its rotation", std::vector<uint8_t>{6, 10, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0},
        {DropReason::MalformedBody}, {}},
+      {"sequence number zero", std::vector<uint8_t>{7, 4, 0, 0, 0, 1, 0} + kDespawn5, {DropReason::MalformedBody},
+       {"despawn:5"}},
+      {"sequence cut short", std::vector<uint8_t>{7, 3, 0, 1, 0, 1} + kDespawn5, {DropReason::MalformedBody},
+       {"despawn:5"}},
+      {"state of object zero", std::vector<uint8_t>{8, 2, 0, 0, 0x01} + kDespawn5, {DropReason::MalformedBody},
+       {"despawn:5"}},
+      {"state without entries", std::vector<uint8_t>{8, 1, 0, 5} + kDespawn5, {DropReason::MalformedBody},
+       {"despawn:5"}},
+      {"state with an overlong object id", std::vector<uint8_t>{8, 3, 0, 0x85, 0x00, 0x01} + kDespawn5,
+       {DropReason::MalformedBody}, {"despawn:5"}},
   };
   for (const Case& c : cases) {
     Recorder r = decode(c.packet);

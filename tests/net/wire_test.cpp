@@ -2,11 +2,14 @@
 // bounds-checked reader they all rest on.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "engine/net/color_index.h"
 #include "engine/net/fixed_string.h"
+#include "engine/net/quantised_pose.h"
 #include "engine/net/transform_state.h"
 
 namespace rl {
@@ -165,6 +168,97 @@ TEST(NetCodecs, ShortOrOutOfRangeBytesAreRejected) {
   EXPECT_FALSE(decode(std::vector<uint8_t>(11, 0), v));
   int32_t i = 0;
   EXPECT_FALSE(decode(std::vector<uint8_t>(5, 0), i)) << "nothing may follow a record";
+}
+
+TEST(NetVarints, EachValueHasOneShortForm) {
+  struct Case {
+    uint32_t value;
+    std::vector<uint8_t> bytes;
+  };
+  const Case cases[] = {{0, {0}}, {127, {0x7F}}, {128, {0x80, 0x01}}, {300, {0xAC, 0x02}},
+                        {UINT32_MAX, {0xFF, 0xFF, 0xFF, 0xFF, 0x0F}}};
+  for (const Case& c : cases) {
+    std::vector<uint8_t> out;
+    ByteWriter(out).varU32(c.value);
+    EXPECT_EQ(out, c.bytes) << c.value;
+    ByteReader r(c.bytes);
+    EXPECT_EQ(r.varU32(), c.value);
+    EXPECT_TRUE(r.finished()) << c.value;
+  }
+  const std::vector<uint8_t> bad[] = {
+      {0x80},                          // cut short
+      {0x80, 0x00},                    // a needless zero byte: 0 has the one-byte form
+      {0xFF, 0xFF, 0xFF, 0xFF, 0x1F},  // bits beyond the 32nd
+      {0x80, 0x80, 0x80, 0x80, 0x80, 0x01},
+  };
+  for (const auto& bytes : bad) {
+    ByteReader r(bytes);
+    r.varU32();
+    EXPECT_FALSE(r.ok());
+  }
+}
+
+TEST(NetQuantisedPose, ThirteenBytesWithinHalfAMillimetreAndAFifthOfADegree) {
+  const TransformState poses[] = {
+      {{0, 0, 0}, Quat::identity()},
+      {{1.2345f, -0.5f, 250.0006f}, Quat::fromEuler(10, 20, 30)},
+      {{-8000.25f, 12.f, 7999.9996f}, Quat::fromEuler(0, 359, 0)},
+      {{3, 0.3f, -4}, Quat::fromEuler(89, 45, 178)},
+      {{0, 0, 0}, Quat(0, 0, 0, -1)},            // the same rotation as the identity
+      {{0, 0, 0}, Quat(0.5f, 0.5f, 0.5f, 0.5f)},  // four equal components
+      {{0, 0, 0}, Quat(0.7071f, 0, 0, 0.7071f)},  // two equal largest
+      {{0, 0, 0}, Quat(0, 1.2f, 0, 0)},           // not quite unit: sent normalised
+  };
+  for (const TransformState& pose : poses) {
+    ASSERT_TRUE(quantised_pose::fits(pose));
+    std::vector<uint8_t> out;
+    ByteWriter w(out);
+    quantised_pose::write(w, pose);
+    ASSERT_EQ(out.size(), quantised_pose::kSize);
+    ByteReader r(out);
+    const TransformState back = quantised_pose::read(r);
+    ASSERT_TRUE(r.finished());
+    for (int axis = 0; axis < 3; ++axis)
+      EXPECT_NEAR(back.position[axis], pose.position[axis], 0.0005f + 1e-6f * std::fabs(pose.position[axis]));
+    EXPECT_LT(angleBetween(back.rotation, pose.rotation.normalized()), 0.2f);
+    const Quat q = back.rotation;
+    EXPECT_NEAR(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w, 1.f, 1e-5f) << "decodes to a unit rotation";
+  }
+}
+
+TEST(NetQuantisedPose, PosesOutsideTheCellOrNotFiniteDoNotFit) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const TransformState misfits[] = {
+      {{8400, 0, 0}, Quat::identity()},
+      {{0, -9000, 0}, Quat::identity()},
+      {{nan, 0, 0}, Quat::identity()},
+      {{0, 0, 0}, Quat(0, 0, 0, 0)},
+      {{0, 0, 0}, Quat(nan, 0, 0, 1)},
+  };
+  for (const TransformState& pose : misfits) EXPECT_FALSE(quantised_pose::fits(pose));
+}
+
+TEST(NetQuantisedPose, FormsNoEncoderMakesAreRefused) {
+  auto form = [](uint32_t rotation) {
+    std::vector<uint8_t> out(9, 0);
+    ByteWriter(out).u32(rotation);
+    return out;
+  };
+  const uint32_t identity = 3u << 30 | 511u << 20 | 511u << 10 | 511u;
+  const std::vector<uint8_t> bad[] = {
+      form(3u << 30 | 1023u << 20 | 511u << 10 | 511u),  // a component past 511
+      form(3u << 30 | 1022u << 20 | 1022u << 10 | 0u),    // three smallest longer than a unit quaternion allows
+      std::vector<uint8_t>(12, 0),                        // cut short
+  };
+  const std::vector<uint8_t> identityForm = form(identity);
+  ByteReader good(identityForm);
+  EXPECT_EQ(quantised_pose::read(good).rotation, Quat::identity());
+  EXPECT_TRUE(good.finished());
+  for (const auto& bytes : bad) {
+    ByteReader r(bytes);
+    quantised_pose::read(r);
+    EXPECT_FALSE(r.ok());
+  }
 }
 
 TEST(NetByteReader, ReadsPastTheEndFailAndYieldZero) {

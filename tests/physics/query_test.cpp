@@ -151,5 +151,38 @@ TEST_F(Rays, HitAMeshFromEitherSide) {
   EXPECT_NEAR(hit.point.y, 3.2f, 1e-4f);
 }
 
+// A bike steers its front wheel by turning the wheel's body and re-setting its joint's axis
+// every step; its own ground probes run in between.
+TEST_F(Rays, FollowAWheelWhoseJointAxisIsReSetEveryStep) {
+  scene.physics.setGravity({});
+  GameObject& o = scene.game.create("wheel");
+  o.transform().setPosition({0, 5, 5});
+  o.addComponent<BoxCollider>().setSize({2, 1, 0.2f});
+  RigidBody& wheel = o.addComponent<RigidBody>();
+  wheel.setMass(15);
+  auto& joint = o.addComponent<ConfigurableJoint>();
+  for (auto locked : {&ConfigurableJoint::setXMotion, &ConfigurableJoint::setYMotion, &ConfigurableJoint::setZMotion,
+                      &ConfigurableJoint::setAngularYMotion, &ConfigurableJoint::setAngularZMotion})
+    (joint.*locked)(ConfigurableJointMotion::Locked);
+  scene.step();
+  RaycastHit hit;
+  for (float steer : {0.f, 30.f, 90.f, 30.f}) {
+    wheel.setRotation(Quat::angleAxis(steer, Vec3::up()));
+    joint.setAxis({1, 0, 0});
+    const Vec3 end = wheel.position() + wheel.rotation() * Vec3{0.9f, 0, 0};
+    ASSERT_TRUE(scene.physics.raycast(end + Vec3{0, 5, 0}, {0, -1, 0}, hit)) << steer;
+    EXPECT_EQ(hit.collider->gameObject().name(), "wheel") << "the turned wheel, steer " << steer;
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+    scene.step();
+    EXPECT_NEAR(angleBetween(wheel.transform().right(), Quat::angleAxis(steer, Vec3::up()) * Vec3::right()), 0.f, 1.f)
+        << "the joint holds the steer it was given";
+  }
+  // A collider made between two axis changes is still seen by the next ray.
+  scene.staticBox("late", {30, 1, 0}, {1, 1, 1});
+  joint.setAxis({1, 0, 0});
+  ASSERT_TRUE(scene.physics.raycast({30, 10, 0}, {0, -1, 0}, hit));
+  EXPECT_EQ(hit.collider->gameObject().name(), "late");
+}
+
 }  // namespace
 }  // namespace rl::test

@@ -1,10 +1,10 @@
 // The relay path with real processes on loopback: `rodalivre-services all` runs
 // sign-in, lobby and relay; a host and a client (each a game of its own in this
-// process, with the real bike content) sign in, the host creates an allocation
-// and reads its join code, the client joins by code, and both start the
-// networking layer over relay transports built from their endpoint data. The
-// host's bike and the client's bike exist on both, with their replicated
-// variables and transforms.
+// process, with the real bike content and the game's service clients) sign in,
+// the host creates an allocation and reads its join code, the client joins by
+// code, and both start the networking layer over relay transports built from
+// their endpoint data. The host's bike and the client's bike exist on both,
+// with their replicated variables and transforms.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -14,12 +14,13 @@
 #include "engine/core/game.h"
 #include "engine/net/network_manager.h"
 #include "engine/net/network_object.h"
-#include "engine/net/relay_endpoint_json.h"
 #include "engine/net/relay_transport.h"
 #include "engine/physics/box_collider.h"
+#include "engine/services/relay_client.h"
+#include "engine/services/service_error.h"
+#include "engine/services/signin_client.h"
 #include "game/bike/moto_controller.h"
 #include "game/content/bikes/bike_templates.h"
-#include "tests/server/lobby_api.h"
 #include "tests/server/service_process.h"
 
 namespace rl::test {
@@ -30,37 +31,45 @@ constexpr float kFrame = 0.02f;
 struct Services {
   TempDir dir;
   ServiceProcess all{{"all", "--key-file", dir.path("signing.key"), "--store", dir.path("lobbies.sqlite")}};
-  Player player() const { return Player(all.url(), all.url()); }
 };
 
-/// A game with the bike content whose session runs over the relay.
+/// A game with the bike content and the game's service clients.
 struct RelayBikePeer {
-  std::unique_ptr<Game> game;
+  std::unique_ptr<Game> game = std::make_unique<Game>(GameConfig{.logToFile = false, .name = "peer"});
+  services::ServiceHttp http{game->tasks()};
+  services::SigninClient signin;
+  services::RelayClient relay;
   NetworkManager* net = nullptr;
 
-  RelayBikePeer(const char* name, const RelayEndpoint& endpoint) {
-    game = std::make_unique<Game>(GameConfig{.logToFile = false, .name = name});
+  explicit RelayBikePeer(const std::string& url) : signin(http, url), relay(http, signin, url) {
     game->log().setEcho(false);
     GameObject& ground = game->create("ground");
     ground.transform().setPosition({0, -0.5f, 0});
     ground.addComponent<BoxCollider>().setSize({100, 1, 100});
     registerBikeTemplates(*game);
     net = &game->create("MultiplayerObj").addComponent<NetworkManager>();
+    registerBikeNetworkTemplates(*net);
+  }
+  /// Runs this game's frames until the future completes (ten seconds at most).
+  template <class T>
+  T await(Future<T> future) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!future.ready() && std::chrono::steady_clock::now() < until) {
+      game->frame(kFrame);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (!future.ready()) throw std::runtime_error("no answer within ten seconds");
+    return future.get();
+  }
+  void useRelay(const RelayEndpoint& endpoint) {
     auto transport = std::make_unique<RelayTransport>();
     transport->setRelayServerData(endpoint);
     net->setTransport(std::move(transport));
-    registerBikeNetworkTemplates(*net);
   }
   MotoController& moto(uint32_t id) const {
     return *net->spawnedObject(id)->gameObject().getComponent<MotoController>();
   }
 };
-
-RelayEndpoint endpointOf(const ApiReply& reply) {
-  std::optional<RelayEndpoint> e = relayEndpointFromJson(reply.body["endpoint"]);
-  EXPECT_TRUE(e) << reply.body;
-  return e.value_or(RelayEndpoint{});
-}
 
 class RelayEndToEnd : public ::testing::Test {
  protected:
@@ -101,19 +110,20 @@ class RelayEndToEnd : public ::testing::Test {
 
 TEST_F(RelayEndToEnd, AClientJoinsByCodeAndBothBikesReplicateThroughTheRelay) {
   ASSERT_TRUE(services.all.running());
-  const Player ana = services.player(), bia = services.player();
+  RelayBikePeer host(services.all.url()), client(services.all.url());
+  host.await(host.signin.signInAnonymously());
+  client.await(client.signin.signInAnonymously());
 
-  const ApiReply allocation = ana.call("POST", "/v1/relay/allocations", {{"maxConnections", 5}});
-  ASSERT_EQ(allocation.status, 201) << allocation.body;
-  const std::string allocationId = allocation.body["allocationId"];
-  const ApiReply code = ana.call("POST", "/v1/relay/allocations/" + allocationId + "/join-code", Json::object());
-  ASSERT_EQ(code.status, 200) << code.body;
-  const ApiReply joined = bia.call("POST", "/v1/relay/join", {{"joinCode", code.body["joinCode"]}});
-  ASSERT_EQ(joined.status, 200) << joined.body;
-  EXPECT_EQ(joined.body["allocationId"], allocationId);
-  EXPECT_EQ(joined.body["endpoint"]["connectionType"], "dtls");
+  const services::RelayAllocation hosted = host.await(host.relay.createAllocation(5));
+  EXPECT_TRUE(hosted.endpoint.isHost);
+  EXPECT_EQ(hosted.endpoint.connectionType, "dtls");
+  const std::string code = host.await(host.relay.getJoinCode(hosted.allocationId));
+  const services::RelayAllocation joined = client.await(client.relay.joinAllocation(code));
+  EXPECT_EQ(joined.allocationId, hosted.allocationId);
+  EXPECT_FALSE(joined.endpoint.isHost);
 
-  RelayBikePeer host("host", endpointOf(allocation)), client("client", endpointOf(joined));
+  host.useRelay(hosted.endpoint);
+  client.useRelay(joined.endpoint);
   ASSERT_TRUE(host.net->startHost());
   ASSERT_TRUE(client.net->startClient());
   ASSERT_TRUE(runUntil(host, client, [&] { return client.net->isConnectedClient(); }))
@@ -152,30 +162,51 @@ TEST_F(RelayEndToEnd, AClientJoinsByCodeAndBothBikesReplicateThroughTheRelay) {
 
 TEST_F(RelayEndToEnd, AJoinCodeFailsOnceTheHostHasLeftTheRelay) {
   ASSERT_TRUE(services.all.running());
-  const Player ana = services.player();
-  const ApiReply allocation = ana.call("POST", "/v1/relay/allocations", {{"maxConnections", 2}});
-  ASSERT_EQ(allocation.status, 201) << allocation.body;
-  const std::string path = "/v1/relay/allocations/" + allocation.body["allocationId"].get<std::string>() + "/join-code";
+  RelayBikePeer host(services.all.url());
+  host.await(host.signin.signInAnonymously());
+  const services::RelayAllocation hosted = host.await(host.relay.createAllocation(2));
 
   RelayTransport transport;
-  transport.setRelayServerData(endpointOf(allocation));
+  transport.setRelayServerData(hosted.endpoint);
   ASSERT_TRUE(transport.listen());
   TransportEvent e;
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   while (transport.relayState() != RelayLink::State::Bound && std::chrono::steady_clock::now() < until)
     transport.poll(e);
   ASSERT_EQ(transport.relayState(), RelayLink::State::Bound);
-  EXPECT_EQ(ana.call("POST", path, Json::object()).status, 200);
+  EXPECT_FALSE(host.await(host.relay.getJoinCode(hosted.allocationId)).empty());
 
   transport.close();  // the host leaves: the node ends the allocation, the service forgets it
-  ApiReply after;
+  std::string failure;
   const auto later = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  do {
+  while (failure.empty() && std::chrono::steady_clock::now() < later) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    after = ana.call("POST", path, Json::object());
-  } while (after.status == 200 && std::chrono::steady_clock::now() < later);
-  EXPECT_EQ(after.status, 404);
-  EXPECT_EQ(after.error(), "relay allocation not found");
+    try {
+      host.await(host.relay.getJoinCode(hosted.allocationId));
+    } catch (const services::ServiceError& error) {
+      failure = error.what();
+      EXPECT_EQ(error.status(), 404);
+    }
+  }
+  EXPECT_EQ(failure, "relay allocation not found") << "the failure carries the service's own text";
+}
+
+TEST_F(RelayEndToEnd, TheRelayClientFailsWithTheServicesTextBeforeSignInAndForUnknownCodes) {
+  ASSERT_TRUE(services.all.running());
+  RelayBikePeer player(services.all.url());
+  auto failureOf = [&](auto future) -> std::string {
+    try {
+      player.await(future);
+    } catch (const services::ServiceError& error) {
+      return error.what();
+    }
+    return "(succeeded)";
+  };
+  EXPECT_NE(failureOf(player.relay.createAllocation(2)), "(succeeded)") << "nothing before sign-in";
+  player.await(player.signin.signInAnonymously());
+  EXPECT_EQ(failureOf(player.relay.joinAllocation("ZZZZZZZZ")), "relay join code not found");
+  EXPECT_EQ(failureOf(player.relay.getJoinCode("AAAAAAAAAAAAAAAAAAAAAA")), "relay allocation not found");
+  EXPECT_NE(failureOf(player.relay.createAllocation(0)).find("maxConnections"), std::string::npos);
 }
 
 }  // namespace

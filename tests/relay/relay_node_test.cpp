@@ -281,5 +281,70 @@ TEST_F(RelayNodeTest, ARebindFromANewAddressMovesTheBindingButAReplayedBindDoesN
   EXPECT_TRUE(relay.dropped(Drop::Spoofed, spoofed + 1)) << "the old address no longer speaks for it";
 }
 
+TEST_F(RelayNodeTest, APeersLinkDropsWhatDoesNotComeFromTheRelayOrDoesNotOpen) {
+  RelayLink link(relay.endpoint(allocation, Role::Host, "ana"));
+  RawRelayPeer client(relay.endpoint(allocation, Role::Client, "bia"));
+  ASSERT_TRUE(link.start());
+  std::vector<std::vector<uint8_t>> data;
+  std::vector<RelayLink::Event::Kind> events;
+  auto poll = [&] {
+    link.poll(relay.now.load(), [&](const RelayLink::Event& e) {
+      events.push_back(e.kind);
+      if (e.kind == RelayLink::Event::Kind::Data) data.emplace_back(e.payload.begin(), e.payload.end());
+    });
+  };
+  ASSERT_TRUE(waitFor([&] { return link.state() == RelayLink::State::Bound; }, poll));
+  ASSERT_TRUE(client.bind());
+
+  // A stranger writes to the link's socket: junk, and a datagram sealed as the relay would, with another key.
+  RelayUdpSocket stranger;
+  ASSERT_TRUE(stranger.open("127.0.0.1", 0));
+  const UdpAddress linkAddress = *UdpAddress::resolve("127.0.0.1", link.localPort());
+  stranger.sendTo(linkAddress, std::vector<uint8_t>(40, 3));
+  stranger.sendTo(linkAddress, relay::seal({Kind::Data, 1, 1, 1}, relay::Direction::FromRelay, kHello, relay::randomKey()));
+  ASSERT_TRUE(waitFor([&] { return link.stats().dropped >= 2; }, poll));
+
+  client.sendData(relay::kHostSlot, kHello);
+  ASSERT_TRUE(waitFor([&] { return !data.empty(); }, poll));
+  EXPECT_EQ(data, std::vector<std::vector<uint8_t>>{kHello}) << "only the relay's genuine datagram came through";
+  EXPECT_EQ(link.stats().dropped, 2u);
+}
+
+TEST(RelayNodeBudget, APeerSendingFasterThanItsBudgetIsHeldBackAndRecovers) {
+  // The node's logic alone, with a clock the test moves: a flood of genuine datagrams.
+  const relay::Key secret = relay::randomKey();
+  const RelayAllocationId allocation = relay::randomAllocationId();
+  relay::RelayNodeSettings settings;
+  settings.peerPacketsPerSecond = 100;
+  settings.peerPacketBurst = 50;
+  uint64_t toHost = 0;
+  uint32_t clientSession = 0;
+  const UdpAddress hostAddress = *UdpAddress::resolve("127.0.0.1", 5000);
+  const UdpAddress clientAddress = *UdpAddress::resolve("127.0.0.1", 5001);
+  relay::RelayNode node(secret, settings, [&](const UdpAddress& to, std::span<const uint8_t> d) {
+    const auto h = relay::decodeSealedHeader(d);
+    if (to == hostAddress && h->kind == Kind::Data) ++toHost;
+    if (to == clientAddress && h->kind == Kind::BindAck) clientSession = h->session;
+  });
+  const relay::IssuedToken host = relay::issueToken(secret, {allocation, Role::Host, 2, ~uint64_t{0} >> 1, "ana"});
+  const relay::IssuedToken client = relay::issueToken(secret, {allocation, Role::Client, 2, ~uint64_t{0} >> 1, "bia"});
+  node.handle(hostAddress, relay::encodeBind(host.token, 1, host.peerKey), 0);
+  node.handle(clientAddress, relay::encodeBind(client.token, 1, client.peerKey), 0);
+  ASSERT_NE(clientSession, 0u);
+
+  uint64_t sequence = 0;
+  auto flood = [&](int count, double at) {
+    for (int i = 0; i < count; ++i)
+      node.handle(clientAddress,
+                  relay::seal({Kind::Data, clientSession, ++sequence, 0}, relay::Direction::ToRelay, kHello, client.peerKey),
+                  at);
+  };
+  flood(80, 1);
+  EXPECT_EQ(toHost, 50u) << "the burst passes, the rest is held back";
+  EXPECT_EQ(node.stats().dropped(Drop::RateLimited), 30u);
+  flood(10, 1.1);  // a tenth of a second refills ten
+  EXPECT_EQ(toHost, 60u);
+}
+
 }  // namespace
 }  // namespace rl::test

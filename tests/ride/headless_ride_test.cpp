@@ -12,6 +12,7 @@
 #include <set>
 #include <sstream>
 
+#include "game/content/bikes/bike_templates.h"
 #include "tests/ride/ride_harness.h"
 
 namespace rl {
@@ -205,6 +206,22 @@ TEST(HeadlessRide, WithoutAScriptTheRidersOwnBikeIsTheFirstBot) {
   ASSERT_NE(distanceAt, std::string::npos) << summary;
   EXPECT_GT(std::stod(summary.substr(distanceAt + 9)), 100) << summary;
   EXPECT_NE(summary.find("Bots: 2 riders for 12.00 s"), std::string::npos) << summary;
+}
+
+// Put down at a spawn point, half a metre above the street, with no input.
+TEST(HeadlessRide, ABikeLeftAloneStandsStillWithinTwoSeconds) {
+  for (int bike = 0; bike < bikeTemplateCount(); ++bike) {
+    const RideRun r = runRideScript(nlohmann::json{{"bike", bike}, {"spawn", bike + 1}, {"seconds", 3}}.dump());
+    ASSERT_EQ(r.code, 0) << r.summary;
+    double fastest = 0, fastestSpin = 0;
+    for (const nlohmann::json& l : r.of(0, "owner"))
+      if (l["t"].get<double>() >= 2) {
+        fastest = std::max(fastest, l["speed"].get<double>());
+        fastestSpin = std::max(fastestSpin, std::fabs(l["deltaAngularVelocity"].get<double>()));
+      }
+    EXPECT_LT(fastest, 0.02) << "bike " << bike;
+    EXPECT_LT(fastestSpin, 0.1) << "bike " << bike << ": the rear wheel still turns";
+  }
 }
 
 TEST(HeadlessRide, TheBotSummaryCountsOneRiderInTheSingular) {

@@ -73,6 +73,33 @@ TEST_F(ServerFixture, AnswersByMethodAndPathWithTheRightStatus) {
   }
 }
 
+TEST_F(ServerFixture, OversizedHeadersAreRefused) {
+  start();
+  const auto reply = test::httpRequest("GET", base + "/things/a", "", {"X-Pad: " + std::string(10000, 'h')});
+  EXPECT_EQ(reply.status, 431);
+  EXPECT_EQ(test::httpRequest("GET", base + "/things/a").status, 200);  // and the server goes on
+}
+
+TEST_F(ServerFixture, OneAddressCannotHoldEveryConnection) {
+  settings.maxConnectionsPerAddress = 3;
+  start();
+  boost::asio::io_context io;
+  std::vector<boost::asio::ip::tcp::socket> held;
+  for (int i = 0; i < 4; ++i) {
+    held.emplace_back(io);
+    held.back().connect({boost::asio::ip::make_address("127.0.0.1"), server->port()});
+  }
+  // The fourth is closed at once; the three others stay open until they speak or time out.
+  char byte;
+  boost::system::error_code ec;
+  held.back().read_some(boost::asio::buffer(&byte, 1), ec);
+  EXPECT_EQ(ec, boost::asio::error::eof);
+  held.pop_back();
+  held.clear();  // closing them frees the address's share
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(test::httpRequest("GET", base + "/things/a").status, 200);
+}
+
 TEST_F(ServerFixture, TooManyRequestsCarriesRetryAfter) {
   start();
   const auto reply = test::httpRequest("GET", base + "/limited");

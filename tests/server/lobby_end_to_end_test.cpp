@@ -85,6 +85,16 @@ TEST(LobbyEndToEnd, HostListsFindsJoinsRefusesWhenFullAndDeletes) {
   EXPECT_EQ(gone.status, 404);
   EXPECT_NE(gone.error().find("join"), std::string::npos);
 
+  // Operations endpoints: alive, ready, and counting what happened by route and status.
+  EXPECT_EQ(httpRequest("GET", services.lobby.url() + "/healthz").status, 200);
+  EXPECT_EQ(httpRequest("GET", services.lobby.url() + "/readyz").status, 200);
+  const std::string metrics = httpRequest("GET", services.lobby.url() + "/metrics").body;
+  for (const char* line : {R"(rl_http_requests_total{route="/v1/lobbies/{id}/join",method="POST",status="409"} 1)",
+                           R"(rl_http_requests_total{route="/v1/lobbies/{id}/join",method="POST",status="404"} 1)",
+                           R"(rl_lobby_events_total{event="created"} 1)", "rl_lobbies 0", "rl_lobby_players 0",
+                           R"(rl_http_request_duration_seconds_count{route="/v1/lobbies/query"} 2)"})
+    EXPECT_NE(metrics.find(line), std::string::npos) << line;
+
   EXPECT_EQ(services.lobby.terminate(), 0);  // SIGTERM ends the process cleanly
 }
 
@@ -160,7 +170,8 @@ TEST(LobbyEndToEnd, AHostLeavingDeletesItsLobby) {
 TEST(LobbyEndToEnd, TwoLobbyInstancesOnOnePostgresStoreServeTheSameLobbies) {
   std::string whyNot;
   ThrowawayPostgres* pg = sharedPostgres(whyNot);
-  if (!pg) GTEST_SKIP() << "PostgreSQL not available: " << whyNot;
+  if (!pg && !postgresInstalled()) GTEST_SKIP() << "PostgreSQL store not tested: " << whyNot;
+  ASSERT_NE(pg, nullptr) << "PostgreSQL is installed but did not start: " << whyNot;
   TempDir dir;
   const std::string key = dir.path("signing.key");
   ServiceProcess signin({"signin", "--key-file", key});

@@ -27,7 +27,8 @@ class LobbyStoreTest : public ::testing::TestWithParam<Backend> {
     }
     std::string whyNot;
     test::ThrowawayPostgres* pg = test::sharedPostgres(whyNot);
-    if (!pg) GTEST_SKIP() << "PostgreSQL store not tested: " << whyNot;
+    if (!pg && !test::postgresInstalled()) GTEST_SKIP() << "PostgreSQL store not tested: " << whyNot;
+    ASSERT_NE(pg, nullptr) << "PostgreSQL is installed but did not start: " << whyNot;
     pg->dropTables();
     store_ = openLobbyStore(pg->url());
   }

@@ -78,6 +78,8 @@ void ThrowawayPostgres::dropTables() const {
   w.commit();
 }
 
+bool postgresInstalled() { return !findPostgresBin().empty(); }
+
 ThrowawayPostgres* sharedPostgres(std::string& whyNot) {
   static std::string reason;
   static std::unique_ptr<ThrowawayPostgres> server = ThrowawayPostgres::start(reason);

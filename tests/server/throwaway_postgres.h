@@ -33,5 +33,8 @@ class ThrowawayPostgres {
 
 /// The process's one server, started on first use; null when unavailable (see `whyNot`).
 ThrowawayPostgres* sharedPostgres(std::string& whyNot);
+/// Whether the Debian package's server binaries are installed. Tests skip
+/// without them, and fail when they are there but the server does not start.
+bool postgresInstalled();
 
 }  // namespace rl::test

@@ -12,6 +12,8 @@
 #include "game/rider/hand_controller.h"
 #include "game/rider/moto_anim_controller.h"
 #include "game/rider/moto_procedural_ik_handler.h"
+#include "engine/ui/image.h"
+#include "game/rider/tricks/change_trick.h"
 #include "game/rider/tricks/trick.h"
 #include "game/rider/tricks/tricks_controller.h"
 #include "tests/effects/content_bike.h"
@@ -232,6 +234,32 @@ TEST_F(Tricks, AChoiceOutsideTheListShowsNoTrickAndIsLoggedWithoutFlooding) {
 
   choose(kHandOff);
   EXPECT_EQ(controller().shownTrick(), &trick(kHandOff)) << "a good choice afterwards works";
+}
+
+TEST_F(Tricks, AChoiceButtonOrItsKeyChoosesItsTrickForTheLocalBikeAndShowsItIsChosen) {
+  GameObject& screen = bike.game.create("screen");
+  auto make = [&](int32_t value, Key key) -> ChangeTrick& {
+    GameObject& button = bike.game.create("Manobra", &screen.transform());
+    auto& choice = button.addComponent<ChangeTrick>();
+    choice.value = value;
+    choice.key = key;
+    choice.face = button.addComponent<Image>();
+    return choice;
+  };
+  ChangeTrick& handOff = make(kHandOff, Key::Num2);
+  ChangeTrick& none = make(-1, Key::Num0);
+  handOff.SelectTrick(handOff.value);
+  bike.frame();
+  EXPECT_EQ(controller().Active.value(), kHandOff);
+  EXPECT_EQ(handOff.face->color.g, ChangeTrick::kChosenFace.g);
+  EXPECT_EQ(none.face->color.g, ChangeTrick::kOtherFace.g);
+
+  bike.game.input().setKey(Key::Num0, true);
+  bike.frame();
+  bike.game.input().setKey(Key::Num0, false);
+  bike.frame();
+  EXPECT_EQ(controller().Active.value(), -1) << "the key chose no trick";
+  EXPECT_EQ(none.face->color.g, ChangeTrick::kChosenFace.g);
 }
 
 }  // namespace

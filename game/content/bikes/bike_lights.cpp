@@ -1,12 +1,12 @@
 // The turn signals, hazard and brake lamps of every bike.
 #include "engine/core/game.h"
+#include "engine/render/mesh_renderer.h"
 #include "game/content/bikes/bike_json.h"
 #include "game/content/bikes/effects_fittings.h"
 #include "game/content/bikes/lamp_meshes.h"
 #include "game/effects/pisca_alerta_setas_system.h"
 #include "game/effects/setas_config.h"
-#include "game/effects/signal_buttons.h"
-#include "engine/render/mesh_renderer.h"
+#include "game/effects/signal_icons.h"
 
 namespace rl {
 

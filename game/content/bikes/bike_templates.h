@@ -3,6 +3,7 @@
 //   "bike0"  light street bike, with pedals (a moped's crank)
 //   "bike1"  sport bike
 //   "bike2"  delivery scooter with a second front wheel
+//   "bike3"  police bike (the sport bike's chassis) with a siren
 // registerBikeTemplates adds them (and the name plate template remote copies
 // carry) to game.templates(); every BikeFitting registered in the game's
 // context at build time runs on each bike built, so register the fittings

@@ -9,7 +9,7 @@
 #include "game/content/bikes/effects_content.h"
 #include "game/effects/key_shortcut.h"
 #include "game/effects/pisca_alerta_setas_system.h"
-#include "game/effects/signal_buttons.h"
+#include "game/effects/signal_icons.h"
 
 namespace rl {
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/game.h"
 #include "engine/physics/box_collider.h"
+#include "engine/physics/physics_layers.h"
 #include "game/content/bikes/bike_fittings.h"
 #include "game/content/ragdoll/ragdoll_template.h"
 #include "game/ride/telemetry_fields.h"
@@ -24,6 +25,8 @@ GameObject& buildFallenColliders(Game& game, GameObject& bike, const nlohmann::j
     auto& collider = holder.addComponent<BoxCollider>();
     collider.setCenter(vec3(box.value("center", nlohmann::json()), {}));
     collider.setSize(vec3(box.value("size", nlohmann::json()), Vec3::one()));
+    // Like the bike's own box: the bike's ground probes look past them.
+    collider.setLayer(kIgnoreRaycastLayer);
   }
   holder.setActive(false);
   return holder;

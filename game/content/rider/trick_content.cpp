@@ -9,6 +9,7 @@
 #include "engine/anim/two_bone_ik_constraint.h"
 #include "engine/core/game.h"
 #include "engine/ui/button.h"
+#include "engine/ui/image.h"
 #include "engine/ui/ui_builder.h"
 #include "game/content/bikes/bike_fittings.h"
 #include "game/content/content_path.h"
@@ -92,14 +93,14 @@ struct RiderParts {
   const Skeleton* skeleton = nullptr;
 };
 
-bool addLimb(Game& game, Trick& trick, const json& def, const RiderParts& parts, const RiderSeating& seating,
+void addLimb(Game& game, Trick& trick, const json& def, const RiderParts& parts, const RiderSeating& seating,
              GameObject& bike) {
   const LimbRig* rig = limbRig(def.value("limb", std::string()));
   Transform* holder = rig ? parts.rig->find(rig->constraint) : nullptr;
   auto* ik = holder ? holder->gameObject().getComponent<TwoBoneIKConstraint>() : nullptr;
   if (!ik || !ik->target()) {
     game.log().error("tricks: unknown limb \"{}\"", def.value("limb", std::string()));
-    return false;
+    return;
   }
   const Vec3 at = seatingPoint(seating, def.value("from", std::string("peg")), rig->left) + vec3Of(def.value("offset", json()));
   GameObject& pose = game.create(std::string("pose ") + rig->name, &trick.transform());
@@ -115,13 +116,11 @@ bool addLimb(Game& game, Trick& trick, const json& def, const RiderParts& parts,
   if (rig->handBone && def.value("openHand", false) && parts.skeleton)
     if (Transform* hand = parts.skeleton->bone(rig->handBone)) limb.hand = hand->gameObject().getComponent<HandController>();
   trick.limbs.push_back(limb);
-  return true;
 }
 
 Trick& buildTrick(Game& game, GameObject& bike, const json& def, const RiderParts& parts, const RiderSeating& seating) {
   GameObject& object = game.create("trick " + def.value("name", std::string()), &bike.transform());
   Trick& trick = object.addComponent<Trick>();
-  trick.displayName = def.value("name", std::string());
   trick.mode = def.value("mode", std::string()) == "AfterValue" ? Mode::AfterValue : Mode::WheelieAngle;
   trick.startAngle = def.value("start", trick.startAngle);
   trick.endAngle = def.value("end", trick.endAngle);
@@ -164,8 +163,12 @@ void addChoiceButton(Game& game, Transform& screen, const std::string& label, in
   constexpr float kTop = -112, kStep = 48;
   auto& button = createWidget<Button>(game, "Manobra " + std::to_string(value), screen, {1, 1},
                                       {-24, kTop - kStep * static_cast<float>(row)}, kSize);
+  Image& face = button.gameObject().addComponent<Image>();
+  face.rounding = 8;
+  face.color = ChangeTrick::kOtherFace;
   addLabel(button, label, 24);
   auto& choice = button.gameObject().addComponent<ChangeTrick>();
+  choice.face = face;
   choice.value = value;
   choice.key = key;
   Ref<ChangeTrick> target = choice;

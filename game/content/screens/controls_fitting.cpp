@@ -22,11 +22,14 @@ void fitControls(Game& game, GameObject& bikeRoot, const nlohmann::json& /*bikeD
   controls.forward = screen.forward;
   controls.wheelie = screen.wheelie;
   controls.wheelie1 = screen.wheelie1;
-  // The controls drive the owner's bike only: a remote copy drops them
-  // before their first frame would apply the stored mode to the local bike.
-  if (auto* ownerOnly = bikeRoot.getComponent<RemoveComponents>())
-    ownerOnly->components.push_back(Ref<Component>(controls));
-  bikeRoot.addComponent<SpeedReadoutLink>();
+  SpeedReadoutLink& readout = bikeRoot.addComponent<SpeedReadoutLink>();
+  // The controls and the readout are the player's own bike's: every other
+  // copy drops them before their first frame would apply the stored mode to
+  // the local bike or take over the readout.
+  if (auto* playersOnly = bikeRoot.getComponent<RemoveComponents>()) {
+    playersOnly->components.push_back(Ref<Component>(controls));
+    playersOnly->components.push_back(Ref<Component>(readout));
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "game/rider/crash/canvas_switch.h"
 
 #include "engine/core/game.h"
+#include "game/bike/local_player.h"
 #include "game/rider/crash/moto_status.h"
 
 namespace rl {
@@ -16,7 +17,7 @@ void CanvasSwitch::update() {
 
 void CanvasSwitch::findLocalBike() {
   for (MotoStatus* status : game().findAll<MotoStatus>())
-    if (status->isOwner()) {
+    if (ridesForLocalPlayer(*status)) {
       mt = status;
       return;
     }

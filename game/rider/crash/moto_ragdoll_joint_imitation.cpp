@@ -32,10 +32,13 @@ void MotoRagdollJointImitation::start() {
 }
 
 void MotoRagdollJointImitation::findBike() {
-  // Several bikes may match while a player's old bike is being replaced; the
-  // newest (last found) is the one that crashed.
-  for (MotoController* bike : game().findAll<MotoController>(true))
-    if (bike->ownerClientId() == OwnerClientId) motoController = bike;
+  // A ragdoll thrown by a crash knows its bike. One made otherwise (a
+  // networked ragdoll) looks it up by owner: several bikes may match while a
+  // player's old bike is being replaced; the newest (last found) is the one
+  // that crashed.
+  if (!motoController)
+    for (MotoController* bike : game().findAll<MotoController>(true))
+      if (bike->ownerClientId() == OwnerClientId) motoController = bike;
   if (motoController) CharacterCopyPosition = riderModelOf(motoController->gameObject());
 }
 

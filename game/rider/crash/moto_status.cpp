@@ -30,6 +30,12 @@ void MotoStatus::update() {
   prevDislodged = dislodged.value();
   measureWheelieAngle();
   if (isOwner() && !dislodged.value()) detectCrash();
+  if (dislodged.value()) showFallenBikesSpeed();
+}
+
+void MotoStatus::showFallenBikesSpeed() {
+  // The bike controller, which shows the speed every physics step, is off.
+  if (MotoController* controller = motoController.get(); controller && rb) controller->showSpeed(rb->velocity().length());
 }
 
 void MotoStatus::onDestroy() {

@@ -7,7 +7,9 @@
 // copy reacts to a change of the flag by itself, the first frame it sees it:
 //   crash     bike controller off, a local ragdoll thrown with the bike's
 //             speed, the delivery bag thrown, the owner's camera on the ragdoll
-//   recovery  bike controller on, ragdoll gone, bag back, camera back,
+//   recovery  bike controller on, the bike back on its wheels (upright at
+//             its heading, clear of the ground and of what it hit, at rest;
+//             upright_placement.h), ragdoll gone, bag back, camera back,
 //             5 s without crash detection
 // The ragdoll is never networked: every machine simulates its own.
 //
@@ -99,6 +101,8 @@ class MotoStatus : public NetworkBehaviour {
   void runPendingTransition();
   void measureWheelieAngle();
   void detectCrash();
+  /// While the rider is down, the speed readout follows the fallen bike.
+  void showFallenBikesSpeed();
   /// The owner's verdict: the rider leaves the bike (the sequences follow next frame).
   void throwRider();
 
@@ -106,6 +110,8 @@ class MotoStatus : public NetworkBehaviour {
   void recoverySequence();
   void switchBikeOff();
   void switchBikeOn();
+  /// Owner copy: the bike back on its wheels, upright, clear of walls and at rest.
+  void standBikeUp();
   void setWheelCollidersEnabled(bool enabled);
   void setCenterOfMassToBodyBox();
   void restoreCenterOfMass();

@@ -2,13 +2,16 @@
 // does the first frame it sees `dislodged` change.
 #include "engine/core/game.h"
 #include "engine/physics/box_collider.h"
+#include "engine/physics/physics.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/physics/sphere_collider.h"
+#include "game/bike/local_player.h"
 #include "game/bike/moto_controller.h"
 #include "game/camera/rider_cameras.h"
 #include "game/economy/delivery_controller.h"
 #include "game/rider/crash/moto_ragdoll_joint_imitation.h"
 #include "game/rider/crash/moto_status.h"
+#include "game/rider/crash/upright_placement.h"
 #include "game/rider/tricks/tricks_controller.h"
 
 namespace rl {
@@ -18,20 +21,29 @@ void MotoStatus::crashSequence() {
   if (isOwner()) setCenterOfMassToBodyBox();
   throwRagdoll();
   if (carriesBag()) throwBag();
-  if (isOwner() && instantiatedRagdoll) showRagdollCameras(gameObject(), *instantiatedRagdoll);
+  // The camera is the player's: a bot's crash leaves it on the player's bike.
+  if (ridesForLocalPlayer(*this) && instantiatedRagdoll) showRagdollCameras(gameObject(), *instantiatedRagdoll);
   if (isOwner()) endTrickMode(gameObject());
 }
 
 void MotoStatus::recoverySequence() {
   switchBikeOn();
   restoreCenterOfMass();
+  if (isOwner()) standBikeUp();
   if (GameObject* ragdoll = instantiatedRagdoll.get()) game().destroy(*ragdoll);
   instantiatedRagdoll.reset();
   safeTime = 5;
   lastSpeed = 0;
   lastV.reset();
   if (carriesBag()) returnBag();
-  if (isOwner()) showBikeCameras(gameObject());
+  if (ridesForLocalPlayer(*this)) showBikeCameras(gameObject());
+}
+
+void MotoStatus::standBikeUp() {
+  // The owner's physics moves the body; the other copies follow its pose.
+  MotoController* bike = motoController.get();
+  if (!bike) return;
+  placeUpright(*bike, uprightPoseOf(*bike, physicsOf(game())));
 }
 
 void MotoStatus::switchBikeOff() {
@@ -94,7 +106,12 @@ void MotoStatus::throwRagdoll() {
   const Transform& body = transform();
   GameObject& ragdoll = game().templates().instantiate(ragdollPrefab, body.position(), body.rotation());
   instantiatedRagdoll = ragdoll;
-  if (auto* imitation = ragdoll.getComponent<MotoRagdollJointImitation>()) imitation->OwnerClientId = ownerClientId();
+  if (auto* imitation = ragdoll.getComponent<MotoRagdollJointImitation>()) {
+    imitation->OwnerClientId = ownerClientId();
+    // Several bikes of one device share an owner id (the host's bots): the
+    // ragdoll is told its own bike rather than looking it up by owner.
+    imitation->motoController = motoController;
+  }
 }
 
 bool MotoStatus::carriesBag() const { return d && d->isOnDelivery.value() && d->bag; }

@@ -1,6 +1,7 @@
 #include "game/rider/crash/respawn.h"
 
 #include "engine/core/game.h"
+#include "game/bike/local_player.h"
 #include "game/rider/moto_anim_controller.h"
 
 namespace rl {
@@ -8,7 +9,7 @@ namespace rl {
 void Respawn::update() {
   if (mac) return;
   for (MotoAnimController* rider : game().findAll<MotoAnimController>(true))
-    if (rider->isOwner()) {
+    if (ridesForLocalPlayer(*rider)) {
       mac = rider;
       return;
     }

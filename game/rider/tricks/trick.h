@@ -19,7 +19,6 @@
 //   onDisable()    (hidden) the pose is undone and the trick is Off
 // The authored start and end angles are `startAngle` and `endAngle` here
 // (`start` names the first-frame callback).
-#include <string>
 #include <vector>
 
 #include "engine/core/ref.h"
@@ -46,8 +45,6 @@ class Trick : public NetworkBehaviour {
   /// The trick turns the handlebar itself, to handleRotationWhenDisabled degrees at full progress.
   bool willDisableHandles = false;
   float handleRotationWhenDisabled = 0;
-  /// The name on the trick's choice button.
-  std::string displayName;
 
   // ---- state --------------------------------------------------------------------------------------
   Ref<MotoAnimController> mAnim;
