@@ -160,13 +160,21 @@ void RelayTransport::close() {
 }
 
 TransportStats RelayTransport::stats() const {
+  // The medium is the relay link: its sealed datagrams are what crosses the
+  // network. Packets are the layer's, as ENet took and delivered them.
   TransportStats t = closedTotals_;
-  if (!link_) return t;
-  const RelayLinkStats& s = link_->stats();
-  t.bytesSent += s.bytesSent;
-  t.bytesReceived += s.bytesReceived;
-  t.packetsSent += s.packetsSent;
-  t.packetsReceived += s.packetsReceived;
+  if (link_) {
+    const RelayLinkStats& s = link_->stats();
+    t.bytesSent += s.bytesSent;
+    t.bytesReceived += s.bytesReceived;
+    t.datagramsSent += s.datagramsSent;
+    t.datagramsReceived += s.datagramsReceived;
+  }
+  if (enet_) {
+    const TransportStats e = enet_->stats();
+    t.packetsSent += e.packetsSent;
+    t.packetsReceived += e.packetsReceived;
+  }
   return t;
 }
 

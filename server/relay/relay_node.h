@@ -98,6 +98,8 @@ class RelayNode {
   };
 
   void handleBind(const UdpAddress& from, std::span<const uint8_t> datagram, double now);
+  /// A relay service asking whether an allocation is live (node_status.h).
+  void handleStatus(const UdpAddress& from, std::span<const uint8_t> datagram);
   void handleSealed(const UdpAddress& from, std::span<const uint8_t> datagram, double now);
   void bindNew(const UdpAddress& from, const CheckedToken& token, uint64_t bindSequence, size_t causeSize,
                double now);
@@ -116,6 +118,7 @@ class RelayNode {
   void drop(Drop reason) { ++stats_.drops[static_cast<size_t>(reason)]; }
 
   Key secret_;
+  Key control_;
   RelayNodeSettings settings_;
   Send send_;
   std::unordered_map<uint32_t, Binding> bindings_;  // by session

@@ -21,6 +21,7 @@
 #include "engine/services/signin_client.h"
 #include "game/bike/moto_controller.h"
 #include "game/content/bikes/bike_templates.h"
+#include "tests/relay/relay_fixture.h"
 #include "tests/server/service_process.h"
 
 namespace rl::test {
@@ -207,6 +208,53 @@ TEST_F(RelayEndToEnd, TheRelayClientFailsWithTheServicesTextBeforeSignInAndForUn
   EXPECT_EQ(failureOf(player.relay.joinAllocation("ZZZZZZZZ")), "relay join code not found");
   EXPECT_EQ(failureOf(player.relay.getJoinCode("AAAAAAAAAAAAAAAAAAAAAA")), "relay allocation not found");
   EXPECT_NE(failureOf(player.relay.createAllocation(0)).find("maxConnections"), std::string::npos);
+}
+
+TEST(RelayScaleOut, OneServicePlacesAllocationsOnAnotherRelayProcesssNode) {
+  // Two relay processes that share the signing key: the first places every
+  // other allocation on the second's node.
+  TempDir dir;
+  const std::string key = dir.path("signing.key");
+  uint16_t peerPort = 0;
+  {
+    RelayUdpSocket probe;  // a UDP port that was free a moment ago
+    ASSERT_TRUE(probe.open("127.0.0.1", 0));
+    peerPort = probe.localPort();
+  }
+  ServiceProcess peer{{"relay", "--key-file", key, "--relay-port", std::to_string(peerPort)}};
+  // A bind timeout of a second makes the front ask the other node from then on.
+  ServiceProcess front{{"all", "--key-file", key, "--store", dir.path("lobbies.sqlite"), "--relay-peer-node",
+                        "127.0.0.1:" + std::to_string(peerPort), "--relay-bind-timeout", "1"}};
+  ASSERT_TRUE(peer.running() && front.running());
+
+  RelayBikePeer ana(front.url()), bia(front.url());
+  ana.await(ana.signin.signInAnonymously());
+  bia.await(bia.signin.signInAnonymously());
+  const services::RelayAllocation own = ana.await(ana.relay.createAllocation(2));
+  const services::RelayAllocation placed = ana.await(ana.relay.createAllocation(2));
+  EXPECT_NE(own.endpoint.port, peerPort);
+  ASSERT_EQ(placed.endpoint.port, peerPort) << "the second allocation is on the other process's node";
+
+  RawRelayPeer host(placed.endpoint);
+  ASSERT_TRUE(host.bind());
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  const std::string code = ana.await(ana.relay.getJoinCode(placed.allocationId));  // the other node says: live
+  RawRelayPeer client(bia.await(bia.relay.joinAllocation(code)).endpoint);
+  ASSERT_TRUE(client.bind());
+  client.sendData(relay::kHostSlot, {7});
+  EXPECT_TRUE(host.receiveData()) << "host and client meet at the other node";
+
+  host.sendRaw(host.sealed(relay::Kind::Leave, 0, {}));  // the host leaves the other node
+  std::string failure;
+  for (int attempt = 0; attempt < 5 && failure.empty(); ++attempt) {
+    try {
+      ana.await(ana.relay.getJoinCode(placed.allocationId));
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the leave may still be on its way
+    } catch (const services::ServiceError& e) {
+      failure = e.what();
+    }
+  }
+  EXPECT_EQ(failure, "relay allocation not found") << "the front learnt it from the other node";
 }
 
 }  // namespace
