@@ -56,6 +56,10 @@ void buildPark(CityKit& kit, const CityLayout& city, const CityPlan& plan, Block
              {c.x, kSlabHeight / 2, c.y});
   kit.visual("Path", park, planeMesh({kPathWidth, g.blockSize}), {kit.material(style.pathColor)}, {c.x, pathY, c.y});
   kit.visual("Path", park, planeMesh({g.blockSize, kPathWidth}), {kit.material(style.pathColor)}, {c.x, pathY, c.y});
+  // Ridden on: the lawn's top, and the paths just above it.
+  kit.surfacePad("Lawn", park, {g.blockSize, g.blockSize}, {c.x, kSlabHeight, c.y}, city.grass);
+  kit.surfacePad("Path", park, {kPathWidth, g.blockSize}, {c.x, pathY, c.y}, city.dirt);
+  kit.surfacePad("Path", park, {g.blockSize, kPathWidth}, {c.x, pathY, c.y}, city.dirt);
   buildFountain(kit, style, c, park);
 
   const float reach = g.blockSize / 2 - 3;
