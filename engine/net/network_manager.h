@@ -62,6 +62,7 @@ class NetworkBehaviour;
 class NetworkObject;
 class MessageHandler;
 class NetworkTransform;
+class StateBlockWriter;
 struct SpawnMessage;
 
 struct NetworkConfig {
@@ -200,9 +201,9 @@ class NetworkManager : public Behaviour {
   void oweOwnedPoses();
   void flushOutboxes();
   void sendStatePacket(Peer& peer);
-  /// Appends an owed entry's current value to `entries`, or a full-precision pose
-  /// message to `fullPoses`; false when the entry no longer exists.
-  bool writeOwedEntry(const StateKey& key, std::vector<uint8_t>& entries, std::vector<uint8_t>& fullPoses) const;
+  /// Adds an owed entry's current value to its object's block, or a full-precision
+  /// pose message to `fullPoses`; false when the entry no longer exists.
+  bool writeOwedEntry(const StateKey& key, StateBlockWriter& block, std::vector<uint8_t>& fullPoses) const;
   /// The peers that changes of `object` made here go to.
   std::vector<Peer*> recipients(const NetworkObject& object);
   void broadcast(const std::vector<uint8_t>& message, ClientId except = kNoClientId);

@@ -35,15 +35,12 @@ class NetworkManager::PacketReceiver : public MessageHandler {
     carriedState_ = true;
     NetworkObject* object = addressedObject(msg.objectId);
     if (!object) return;
-    ByteReader r(msg.entries);
-    while (r.remaining() > 0) {
-      StateEntryKind kind;
-      uint16_t slot;
-      if (!readStateEntryKey(r, kind, slot)) return drop(DropReason::MalformedBody);
-      const bool readable = kind == StateEntryKind::Variable ? takeVariableEntry(*object, slot, r)
-                                                             : takePoseEntry(*object, slot, r);
-      if (!readable) return;  // the rest of the entries cannot be framed
-    }
+    ByteReader r(msg.block);
+    for (uint16_t slot : readPresence(r))
+      if (!takeVariableEntry(*object, slot, r)) return;  // the rest of the block cannot be framed
+    for (uint16_t behaviour : readPresence(r))
+      if (!takePoseEntry(*object, behaviour, r)) return;
+    if (!r.finished()) drop(DropReason::MalformedBody);
   }
 
   /// After the whole packet: acknowledges it when it was a state packet taken whole.
@@ -106,7 +103,7 @@ class NetworkManager::PacketReceiver : public MessageHandler {
   bool takePoseEntry(NetworkObject& object, uint16_t behaviour, ByteReader& r) {
     uint16_t tick;
     TransformState pose;
-    readPoseEntry(r, tick, pose);
+    readBlockPose(r, tick, pose);
     if (!r.ok()) return drop(DropReason::MalformedBody), false;
     auto* t = dynamic_cast<NetworkTransform*>(object.networkBehaviour(behaviour));
     if (!t) return drop(DropReason::UnknownBehaviour), true;

@@ -63,15 +63,28 @@ struct Heard {
 
 class LatestState : public SessionTest {};
 
+/// A host and two clients, a and b, with a copy everywhere of an object of a's.
+struct Trio {
+  Peer& host;
+  Peer& a;
+  Peer& b;
+  uint32_t id;
+};
+Trio trio(Session& s, std::string_view templateId) {
+  Peer& host = s.host();
+  Peer& a = s.client("a");
+  Peer& b = s.client("b");
+  const uint32_t id = host.spawn(templateId, a.net->localClientId());
+  EXPECT_TRUE(s.runUntil([&] { return b.probe(id) != nullptr; }));
+  return {host, a, b, id};
+}
+
 TEST_P(LatestState, EveryPeerEndsAtTheOwnersValueAndNoneHearsAValueGoBack) {
   Session s = session();
   if (GetParam() == Medium::InMemory)
     s.hub.setConditions({.delaySeconds = 0.03, .jitterSeconds = 0.05, .unreliableLoss = 0.3});
-  Peer& host = s.host();
-  Peer& a = s.client("a");
-  Peer& b = s.client("b");
-  const uint32_t id = host.spawn("mover", a.net->localClientId());
-  ASSERT_TRUE(s.runUntil([&] { return b.probe(id) != nullptr; }));
+  auto [host, a, b, id] = trio(s, "mover");
+  ASSERT_NE(b.probe(id), nullptr);
   Heard atHost, atB, atLate;
   atHost.listen(host.probe(id)->lean);
   atB.listen(b.probe(id)->lean);
@@ -109,11 +122,8 @@ TEST_P(LatestState, EveryPeerEndsAtTheOwnersValueAndNoneHearsAValueGoBack) {
 TEST_P(LatestState, NothingIsSentAgainOnceEveryPeerHasIt) {
   Session s = session();
   if (GetParam() == Medium::InMemory) s.hub.setConditions({.delaySeconds = 0.02, .unreliableLoss = 0.3});
-  Peer& host = s.host();
-  Peer& a = s.client("a");
-  Peer& b = s.client("b");
-  const uint32_t id = host.spawn("mover", a.net->localClientId());
-  ASSERT_TRUE(s.runUntil([&] { return b.probe(id) != nullptr; }));
+  auto [host, a, b, id] = trio(s, "mover");
+  ASSERT_NE(b.probe(id), nullptr);
   for (int frame = 1; frame <= 60; ++frame) {
     a.probe(id)->offset.setValue({0, 0.01f * frame, 0});
     a.net->spawnedObject(id)->transform().setLocalRotation(Quat::angleAxis(2.f * frame, Vec3::up()));
@@ -150,11 +160,8 @@ TEST_P(LatestState, AServerCallArrivesAfterTheStreamingValuesWrittenBeforeIt) {
 
 TEST_P(LatestState, APoseOutsideTheQuantisedCellTravelsAtFullPrecision) {
   Session s = session();
-  Peer& host = s.host();
-  Peer& a = s.client("a");
-  Peer& b = s.client("b");
-  const uint32_t id = host.spawn("mover", a.net->localClientId());
-  ASSERT_TRUE(s.runUntil([&] { return b.probe(id) != nullptr; }));
+  auto [host, a, b, id] = trio(s, "mover");
+  ASSERT_NE(b.probe(id), nullptr);
   Transform& mine = a.net->spawnedObject(id)->transform();
   struct Case {
     Vec3 at;
@@ -200,11 +207,13 @@ struct OutOfOrderServer : testing::Test {
   }
   /// A state packet numbered `sequence` with lean = `lean` for object `object`.
   void sendLean(uint16_t sequence, float lean, uint32_t object = 1) {
-    std::vector<uint8_t> packet, entries, value;
+    std::vector<uint8_t> packet, body, value;
     writeSequence(packet, {sequence, 0});
     ByteWriter(value).f32(lean);
-    appendVariableEntry(entries, kLean, value);
-    writeState(packet, {object, entries});
+    StateBlockWriter block;
+    block.variable(kLean, value);
+    block.appendTo(body, object);
+    writeState(packet, body);
     raw.send(packet, Delivery::Unreliable);
   }
   void sendReliableLean(uint16_t sequence, float lean) {
