@@ -155,6 +155,8 @@ std::string escapeText(std::string_view text) {
 
 std::string formatValue(const PrefValue& value) {
   if (const auto* i = std::get_if<int32_t>(&value)) return "int\t" + std::to_string(*i);
+  if (const auto* wide = std::get_if<int64_t>(&value))
+    return "int\t" + std::to_string(*wide) + "\t(beyond 32 bits: the game reads its default)";
   if (const auto* f = std::get_if<float>(&value)) {
     char buffer[32];
     // Shortest text that reads back as the same float.
@@ -243,6 +245,12 @@ int runPrefsCommand(const std::vector<std::string>& args, std::ostream& out, std
     return kPrefsStoreFailed;
   }
   const std::string& sub = command.words[0];
+  if (store.movedAside() && sub != "set") {
+    // What would be read now is the fresh, empty store: say so instead.
+    err << "rodalivre prefs: the preferences file " << path << " was damaged; it was moved to "
+        << *store.movedAside() << " and an empty one took its place\n";
+    return kPrefsStoreFailed;
+  }
   if (sub == "list") return listEntries(store, out);
   if (sub == "get") return getEntry(store, command.words[1], out, err);
   return setEntry(store, command.words[1], *newValue, out, err);

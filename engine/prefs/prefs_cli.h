@@ -21,7 +21,8 @@ enum PrefsCommandStatus : int {
   kPrefsOk = 0,
   kPrefsKeyNotSet = 1,  ///< `get` of a key that holds nothing
   kPrefsUsageError = 2,
-  kPrefsStoreFailed = 3,  ///< the file cannot be used or the write did not stick
+  kPrefsStoreFailed = 3,  ///< the file cannot be used, the write did not stick, or (list, get) it was
+                          ///< damaged and has been moved aside (the message says where)
 };
 
 /// Runs the command. args are the words after the program name and start with

@@ -80,8 +80,16 @@ void RelayModule::addOptions(CLI::App& c) {
        "Seconds a connect token may be used to bind")
       ->default_str(std::to_string(a.tokenLifetime.count()))
       ->check(CLI::PositiveNumber);
-  c.add_option("--relay-peer-timeout", s.peerTimeoutSeconds,
+  c.add_option("--relay-peer-timeout", s.node.peerTimeoutSeconds,
                "Seconds of silence after which a peer is unbound (a host's allocation ends with it)")
+      ->capture_default_str()
+      ->check(CLI::PositiveNumber);
+  c.add_option("--relay-peer-packet-rate", s.node.peerPacketsPerSecond,
+               "Datagrams per second one bound peer may send through the relay on average")
+      ->capture_default_str()
+      ->check(CLI::PositiveNumber);
+  c.add_option("--relay-peer-packet-burst", s.node.peerPacketBurst,
+               "Datagrams one bound peer may send through the relay at once")
       ->capture_default_str()
       ->check(CLI::PositiveNumber);
   c.add_option("--relay-player-rate", s.perPlayer.perSecond, "Relay requests per second one player may make on average")

@@ -28,7 +28,7 @@ RelayNodeServerSettings nodeSettings(const RelaySettings& s) {
   RelayNodeServerSettings n;
   n.listenAddress = s.listenAddress;
   n.port = s.port;
-  n.node.peerTimeoutSeconds = s.peerTimeoutSeconds;
+  n.node = s.node;
   n.node.maxAllocations = s.allocations.maxAllocations;
   return n;
 }

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <deque>
+#include <sstream>
 #include <thread>
 
 #include "engine/core/game.h"
@@ -22,6 +23,7 @@
 #include "game/bike/moto_controller.h"
 #include "game/content/bikes/bike_templates.h"
 #include "tests/relay/relay_fixture.h"
+#include "tests/server/blocking_http.h"
 #include "tests/server/service_process.h"
 
 namespace rl::test {
@@ -29,9 +31,28 @@ namespace {
 
 constexpr float kFrame = 0.02f;
 
+// The games here run their clocks many times faster than real time, and send
+// as many more datagrams a second as a game would: the relay's budget is raised.
+const std::vector<std::string> kFastGames{"--relay-peer-packet-rate", "1000000", "--relay-peer-packet-burst", "1000000"};
+
+std::vector<std::string> with(std::vector<std::string> args, const std::vector<std::string>& more) {
+  args.insert(args.end(), more.begin(), more.end());
+  return args;
+}
+
+/// The sum of every series of `name` (a prefix, labels included) in a /metrics text.
+double counterSum(const std::string& metrics, const std::string& name) {
+  double sum = 0;
+  std::istringstream lines(metrics);
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind(name, 0) == 0) sum += std::stod(line.substr(line.rfind(' ') + 1));
+  return sum;
+}
+
 struct Services {
   TempDir dir;
-  ServiceProcess all{{"all", "--key-file", dir.path("signing.key"), "--store", dir.path("lobbies.sqlite")}};
+  ServiceProcess all{with({"all", "--key-file", dir.path("signing.key"), "--store", dir.path("lobbies.sqlite")},
+                          kFastGames)};
 };
 
 /// A game with the bike content and the game's service clients.
@@ -159,6 +180,12 @@ TEST_F(RelayEndToEnd, AClientJoinsByCodeAndBothBikesReplicateThroughTheRelay) {
   ASSERT_GT(distance(hostOwner.transform().position(), Vec3{0, 0, 0}), 1.f) << "the host's bike moved";
   EXPECT_LT(trailingDistance(host, client, hostOwner, hostRemote), 0.3f);
   EXPECT_LT(trailingDistance(host, client, clientOwner, clientRemote), 0.3f);
+
+  // The relay dropped none of the honest peers' datagrams (its figures reach /metrics within a moment).
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const std::string metrics = httpRequest("GET", services.all.url() + "/metrics").body;
+  EXPECT_GT(counterSum(metrics, "rl_relay_packets_total"), 100);
+  EXPECT_EQ(counterSum(metrics, "rl_relay_drops_total{"), 0) << metrics;
 }
 
 TEST_F(RelayEndToEnd, AJoinCodeFailsOnceTheHostHasLeftTheRelay) {

@@ -43,6 +43,9 @@ struct RelayOnLoopback {
                                 relay::RelayNodeServerSettings s;
                                 s.listenAddress = "127.0.0.1";
                                 s.node.peerTimeoutSeconds = 10;
+                                // Test games run their clocks many times faster than real time, and
+                                // send as many more datagrams a second as a game would.
+                                s.node.peerPacketsPerSecond = s.node.peerPacketBurst = 1e6;
                                 s.clock = [this] { return now.load(); };
                                 return s;
                               }()};
