@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include <nlohmann/json.hpp>
 #include <pqxx/pqxx>
 
 #include "server/lobby/lobby_sql.h"
@@ -74,6 +75,29 @@ Lobby lobbyFromRow(const pqxx::row& r) {
   lobby.createdAt = r[5].as<int64_t>();
   lobby.heartbeatAt = r[6].as<int64_t>();
   return lobby;
+}
+
+/// The listing with each lobby's players and data folded in as JSON, so a
+/// page costs one round trip to the server (each one is a process switch).
+std::string withMembersAndData(const std::string& listing, bool newestFirst) {
+  const std::string direction = newestFirst ? "DESC" : "ASC";
+  return "SELECT q.*,"
+         " (SELECT json_agg(json_build_array(p.player_id, p.joined_at) ORDER BY p.joined_at, p.player_id)"
+         "  FROM lobby_players p WHERE p.lobby_id = q.id),"
+         " (SELECT json_agg(json_build_array(d.key, d.value, d.visibility) ORDER BY d.position, d.key)"
+         "  FROM lobby_data d WHERE d.lobby_id = q.id)"
+         " FROM (" + listing + ") q ORDER BY q.created_at " + direction + ", q.id " + direction;
+}
+
+/// Columns 7 and 8 of a withMembersAndData() row (null when the lobby has none).
+void addMembersAndData(Lobby& lobby, const pqxx::row& row) {
+  if (!row[7].is_null())
+    for (const auto& p : nlohmann::json::parse(row[7].c_str()))
+      lobby.players.push_back({p.at(0).get<std::string>(), p.at(1).get<int64_t>()});
+  if (!row[8].is_null())
+    for (const auto& d : nlohmann::json::parse(row[8].c_str()))
+      lobby.data.push_back({d.at(0).get<std::string>(), d.at(1).get<std::string>(),
+                            d.at(2).get<int>() == 1 ? Visibility::Member : Visibility::Public});
 }
 
 class PostgresLobbyStore final : public LobbyStore {
@@ -189,14 +213,13 @@ class PostgresLobbyStore final : public LobbyStore {
     if (q.positionId) params.push_back(*q.positionId);
     for (int64_t v : q.trailingIntegers) params.push_back(std::to_string(v));
     return pool_.run([&](pqxx::connection& c) {
-      // Three statements, no transaction around them: a lobby deleted between
-      // them only shows without its players and data, and a listing is a
-      // snapshot of a moment anyway. Each round trip saved is a process switch.
       pqxx::nontransaction r(c);
       QueryPage page;
-      for (const auto& row : r.exec_params(q.text, pqxx::prepare::make_dynamic_params(params)))
+      for (const auto& row :
+           r.exec_params(withMembersAndData(q.text, query.newestFirst), pqxx::prepare::make_dynamic_params(params))) {
         page.lobbies.push_back(lobbyFromRow(row));
-      loadMembersAndData(r, page.lobbies);
+        addMembersAndData(page.lobbies.back(), row);
+      }
       return page;
     });
   }

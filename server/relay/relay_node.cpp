@@ -24,6 +24,7 @@ RelayNode::RelayNode(const Key& relaySecret, RelayNodeSettings settings, Send se
 }
 
 void RelayNode::handle(const UdpAddress& from, std::span<const uint8_t> datagram, double now) {
+  ++stats_.datagrams;
   if (!datagram.empty() && datagram[0] == kStatusQueryKind) return handleStatus(from, datagram);
   const std::optional<Kind> kind = kindOf(datagram);
   if (!kind) return drop(Drop::Malformed);

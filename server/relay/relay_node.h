@@ -45,6 +45,7 @@ struct RelayNodeSettings {
 
 struct RelayNodeStats {
   std::array<uint64_t, kDropCount> drops{};
+  uint64_t datagrams = 0;        // every datagram handled, dropped or not
   uint64_t binds = 0;            // bindings made (rebinding counts again)
   uint64_t packetsRelayed = 0;   // data datagrams forwarded
   uint64_t bytesRelayed = 0;     // their bytes as sent on

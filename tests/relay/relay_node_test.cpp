@@ -209,8 +209,11 @@ TEST_F(RelayNodeTest, NoAnswerIsEverLargerThanTheDatagramThatCausedIt) {
   }
   int answers = 0;
   for (const std::vector<uint8_t>& probe : probes) {
+    const uint64_t handled = relay.node.stats().datagrams;
     client.sendRaw(probe);
-    while (std::optional<std::vector<uint8_t>> answer = client.receive(40)) {
+    // Once the node has handled it, whatever it sent is waiting on loopback.
+    ASSERT_TRUE(waitFor([&] { return relay.node.stats().datagrams > handled; }));
+    while (std::optional<std::vector<uint8_t>> answer = client.receive(5)) {
       ++answers;
       EXPECT_LE(answer->size(), probe.size()) << "answer to a " << probe.size() << "-byte datagram";
     }
