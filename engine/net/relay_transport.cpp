@@ -24,6 +24,11 @@ double steadySeconds() {
 
 RelayTransport::RelayTransport(RelayTransportSettings settings) : settings_(std::move(settings)) {
   settings_.enet.mtu = kEnetMtu;
+  // Every client reaches the local ENet host from a loopback shim, so per-address
+  // limits would count them all as one machine. The relay has already let each
+  // one in by its token, one slot per player.
+  settings_.enet.maxPeersPerAddress = settings_.enet.maxPeers;
+  settings_.enet.maxPendingPerAddress = settings_.enet.maxPeers;
   buffer_.resize(relay::kMaxDatagram + 1);
 }
 

@@ -2,11 +2,11 @@
 
 #include <sodium.h>
 
-#include "server/relay/node_status.h"
-
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <numeric>
+
+#include "server/relay/node_status.h"
 
 namespace rl::relay {
 

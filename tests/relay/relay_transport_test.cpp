@@ -99,6 +99,24 @@ TEST_F(RelayTransportTest, AHostAndTwoClientsReplicateStateAndTransformsThroughT
   EXPECT_GT(host.transport->stats().bytesSent, 0u);
 }
 
+TEST_F(RelayTransportTest, MoreClientsThanOneMachineMayHaveOnADirectHostAllGetIn) {
+  // On a direct host at most eight peers may share an address; through the
+  // relay every client comes from the host's own loopback shims.
+  RelayPeer host("host", relay.endpoint(allocation, Role::Host, "ana", 12));
+  peers = {&host};
+  std::vector<std::unique_ptr<RelayPeer>> clients;
+  for (int i = 0; i < 10; ++i) {
+    const std::string name = "rider" + std::to_string(i);
+    clients.push_back(std::make_unique<RelayPeer>(name.c_str(), relay.endpoint(allocation, Role::Client, name, 12)));
+    peers.push_back(clients.back().get());
+  }
+  ASSERT_TRUE(host.net->startHost());
+  for (auto& c : clients) ASSERT_TRUE(c->net->startClient());
+  EXPECT_TRUE(runUntil([&] {
+    return std::all_of(clients.begin(), clients.end(), [](const auto& c) { return c->net->isConnectedClient(); });
+  })) << host.net->connectedClients().size() - 1 << " of 10 welcomed";
+}
+
 TEST_F(RelayTransportTest, AClientWhoseBindTheRelayRefusesStopsWithoutConnecting) {
   RelayPeer host("host", relay.endpoint(allocation, Role::Host, "ana"));
   RelayPeer late("late", relay.endpoint(allocation, Role::Client, "late", 4, -5));  // an expired token
