@@ -97,7 +97,8 @@ class RidingSession {
     if (frames_ == 0) start_ = Clock::now();
     for (auto& p : peers_) p->game->frame(kFrame);
     ++frames_;
-    const auto due = start_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(frames_ * kFrame));
+    const std::chrono::duration<double> elapsed(frames_ * kFrame);
+    const auto due = start_ + std::chrono::duration_cast<Clock::duration>(elapsed);
     if (Clock::now() < due) std::this_thread::sleep_until(due);
   }
   double simulatedSeconds() const { return frames_ * kFrame; }

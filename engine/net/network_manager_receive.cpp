@@ -15,8 +15,8 @@
 namespace rl {
 
 /// What every packet brings whichever side takes it: its number, which stamps
-/// the values it carries, the ack of this end's state packets, and state
-/// entries. A packet that carried state is acknowledged once taken, unless it
+/// the values it carries, the ack of this end's state packets, and object
+/// blocks of latest state. A packet that carried state is acknowledged once taken, unless it
 /// addressed an object not spawned here yet: then the values it carried stay
 /// owed. A packet of nothing but an ack needs none.
 class NetworkManager::PacketReceiver : public MessageHandler {
@@ -113,7 +113,8 @@ class NetworkManager::PacketReceiver : public MessageHandler {
   /// The owner's tick nearest the newest one taken, from its low 16 bits.
   static uint32_t widenTick(uint32_t newest, uint16_t low) {
     if (newest == 0) return low;
-    const int64_t widened = int64_t{newest} + static_cast<int16_t>(static_cast<uint16_t>(low - static_cast<uint16_t>(newest)));
+    const auto delta = static_cast<int16_t>(static_cast<uint16_t>(low - static_cast<uint16_t>(newest)));
+    const int64_t widened = int64_t{newest} + delta;
     return widened > 0 ? static_cast<uint32_t>(widened) : 0;
   }
 
@@ -166,16 +167,16 @@ class NetworkManager::ServerReceiver : public PacketReceiver {
   }
   /// The addressed behaviour if it exists and the sender owns its object; else drops.
   NetworkBehaviour* ownedBehaviour(uint32_t objectId, uint16_t behaviour) {
-    NetworkObject* object = m_.spawnedObject(objectId);
-    if (!object) return drop(DropReason::UnknownObject), nullptr;
+    NetworkObject* object = addressedObject(objectId);
+    if (!object) return nullptr;
     NetworkBehaviour* b = object->networkBehaviour(behaviour);
     if (!b) return drop(DropReason::UnknownBehaviour), nullptr;
-    if (object->ownerClientId() != from_.clientId) return drop(DropReason::NotOwner), nullptr;
     return b;
   }
   void tookValue(NetworkVariableBase& v) override { v.markDirty(); }  // passed on at the next tick
   void tookPose(NetworkObject& object, NetworkTransform& t) override {
-    for (Peer* p : m_.recipients(object)) p->owed.owe({object.networkObjectId(), StateEntryKind::Pose, t.behaviourIndex()});
+    const StateKey key{object.networkObjectId(), StateEntryKind::Pose, t.behaviourIndex()};
+    for (Peer* p : m_.recipients(object)) p->owed.owe(key);
   }
 };
 

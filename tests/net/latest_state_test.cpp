@@ -178,6 +178,29 @@ TEST_P(LatestState, APoseOutsideTheQuantisedCellTravelsAtFullPrecision) {
   }
 }
 
+TEST_P(LatestState, MoreStateThanOnePacketHoldsReachesEveryPeerInTurns) {
+  Session s = session();
+  Peer& host = s.host();
+  Peer& a = s.client("a");
+  // Each mover owes a pose and a value every tick: far more than one state packet holds.
+  std::vector<uint32_t> ids;
+  for (int i = 0; i < 80; ++i) ids.push_back(host.spawn("mover", kServerClientId, {float(i), 0, 0}));
+  ASSERT_TRUE(s.runUntil([&] { return a.net->spawnedObjects().size() == ids.size(); }));
+  for (int frame = 1; frame <= 30; ++frame) {
+    for (uint32_t id : ids) {
+      host.probe(id)->lean.setValue(float(frame));
+      host.net->spawnedObject(id)->transform().setLocalPosition({float(id), float(frame), 0});
+    }
+    s.frame();
+  }
+  for (uint32_t id : ids) EXPECT_GE(a.probe(id)->lean.value(), 20.f) << "no object waits for the others: " << id;
+  s.settle(30);
+  for (uint32_t id : ids) {
+    EXPECT_EQ(a.probe(id)->lean.value(), 30.f) << id;
+    EXPECT_NEAR(a.net->spawnedObject(id)->transform().position().y, 30.f, 0.001f) << id;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Net, LatestState, testing::Values(Medium::InMemory, Medium::Udp), mediumName);
 
 /// A hand-driven server that numbers its packets itself, against a real client.
