@@ -107,6 +107,8 @@ int runWithWindow(rl::Game& game, const AppOptions& o) {
   std::unique_ptr<rl::EmbeddedServices> services;
   if (o.menu) {
     services = servicesForTheMenu(game);
+    // A bike named on the command line is the chosen one whichever way the ride begins.
+    rl::storeChosenBike(game, o);
     game.scenes().load(rl::kLoadingScene);
   } else {
     rl::startSoloRide(game, o);

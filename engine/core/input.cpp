@@ -30,8 +30,9 @@ float Input::axis(std::string_view name) const {
   return 0;
 }
 
-void Input::setKey(Key k, bool down) {
+void Input::setKey(Key k, bool down, bool repeat) {
   const size_t i = index(k);
+  if (down && (repeat || !rawHeld_[i])) ++pressCount_[i];
   if (down && !rawHeld_[i]) pressed_[i] = true;
   if (!down && rawHeld_[i]) released_[i] = true;
   rawHeld_[i] = down;
@@ -60,8 +61,10 @@ void Input::beginFrame() {
   held_ = rawHeld_;
   down_ = pressed_;
   up_ = released_;
+  presses_ = pressCount_;
   pressed_ = {};
   released_ = {};
+  pressCount_ = {};
 
   buttons_ = rawButtons_;
   buttonsDown_ = buttonPressed_;

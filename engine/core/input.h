@@ -41,6 +41,9 @@ class Input {
   bool key(Key k) const { return held_[index(k)]; }
   bool keyDown(Key k) const { return down_[index(k)]; }
   bool keyUp(Key k) const { return up_[index(k)]; }
+  /// Presses since the last frame, the keyboard's own repeats while held
+  /// included: what text editing counts (two quick Backspaces delete two letters).
+  int keyPresses(Key k) const { return presses_[index(k)]; }
   bool anyKey() const;
   bool mouseButton(int button) const;
   bool mouseButtonDown(int button) const;
@@ -57,7 +60,8 @@ class Input {
   const std::string& text() const { return text_; }
 
   // ---- fed by a backend ------------------------------------------------------------------------
-  void setKey(Key k, bool down);
+  /// `repeat`: the keyboard's auto-repeat of a held key (counted by keyPresses only).
+  void setKey(Key k, bool down, bool repeat = false);
   void setMouseButton(int button, bool down);
   void setPointer(Vec2 position) { pointer_ = position; }
   /// Pointer motion in pixels, +Y up the screen; summed until the next frame.
@@ -83,6 +87,7 @@ class Input {
 
   // Raw state and edges gathered since the last frame.
   std::array<bool, kKeys> rawHeld_{}, pressed_{}, released_{};
+  std::array<int, kKeys> pressCount_{};
   std::array<bool, kMouseButtons> rawButtons_{}, buttonPressed_{}, buttonReleased_{};
   Vec2 pendingDelta_;
   std::string pendingText_;
@@ -90,6 +95,7 @@ class Input {
 
   // This frame's state.
   std::array<bool, kKeys> held_{}, down_{}, up_{};
+  std::array<int, kKeys> presses_{};
   std::array<bool, kMouseButtons> buttons_{}, buttonsDown_{}, buttonsUp_{};
   Vec2 pointer_;
   Vec2 frameDelta_;

@@ -78,6 +78,7 @@ bool NetworkManager::beginSession(Role role) {
   tick_ = 0;
   tickClock_ = 0;
   nextClientId_ = 1;
+  nextObjectId_ = 1;  // every copy of the last session is gone
   return true;
 }
 

@@ -65,7 +65,7 @@ void UiSystem::followKeyboardText() {
   if (!field) return;
   const Input& in = game_.input();
   if (!in.text().empty()) field->insertText(in.text());
-  if (in.keyDown(Key::Backspace)) field->deleteBackward();
+  for (int i = 0; i < in.keyPresses(Key::Backspace); ++i) field->deleteBackward();
   if (in.keyDown(Key::Return)) field->submit();
 }
 

@@ -4,7 +4,8 @@
 //
 // Solo play (mode 2) hosts a local session on the loopback address: the
 // transport of the object tagged "MultiplayerObj" is pointed at 127.0.0.1,
-// port 27015, the manager starts as host, and the end of the session, server
+// port 27015 (or the next free one while another program holds it), the
+// manager starts as host, and the end of the session, server
 // or client side, returns to the menu scene. Relay sessions (modes 0 and 1)
 // need the online services, which this build does not reach yet: those
 // starts fail the way an unreachable service fails them, with the failure
@@ -43,11 +44,13 @@ inline constexpr const char* kHostStartFailedText =
 /// Stored under "error" when a client cannot join, followed by the failure's message.
 inline constexpr const char* kJoinFailedText =
     "Não foi possivel se conectar, Talvez o Host tenha fechado o servidor ou o servidor está cheio. \nError message: ";
-/// Stored under "error" when solo play cannot host (another program holds the port).
+/// Solo play listens on the first free port of this many from the solo port.
+inline constexpr int kSoloPortsToTry = 64;
+/// Stored under "error" when solo play cannot host (other programs hold every port it tries).
 inline constexpr const char* kSoloStartFailedText =
-    "Não foi possível iniciar o jogo solo: a porta 27015 já está em uso por outro programa. \nError message: ";
+    "Não foi possível iniciar o jogo solo: outros programas ocupam as portas do jogo. \nMensagem de erro: ";
 /// The failure's message while this build has no online services.
-inline constexpr const char* kServicesUnavailable = "the online services are not available in this build";
+inline constexpr const char* kServicesUnavailable = "os serviços online não estão disponíveis nesta versão do jogo";
 
 class NexoRelay : public NetworkBehaviour {
  public:

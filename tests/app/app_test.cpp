@@ -181,6 +181,15 @@ TEST(AppHeadless, TheNamedBikeIsStoredAsTheChosenOne) {
   EXPECT_EQ(box.run("prefs get IdBike " + box.prefsFlag()).output, "IdBike\tint\t1\n");
 }
 
+TEST(AppWindow, StartingAtTheMenuStillKeepsTheNamedBike) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+  AppSandbox box;
+  const auto png = box.file("menu.png");
+  AppRun run = box.run("--menu --bike 2 --screenshot '" + png.string() + "' --frames 5 " + box.prefsFlag());
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(box.run("prefs get IdBike " + box.prefsFlag()).output, "IdBike\tint\t2\n");
+}
+
 TEST(AppWindow, AScreenshotOfThePlaySceneIsAPng) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
   AppSandbox box;

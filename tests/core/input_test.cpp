@@ -73,6 +73,30 @@ TEST(Input, MouseAxesAreThisFramesPointerMotion) {
   EXPECT_FLOAT_EQ(in.axis("no such axis"), 0);
 }
 
+TEST(Input, KeyPressesCountEveryPressAndRepeatOfAFrame) {
+  Input in;
+  struct Row {
+    const char* what;
+    std::function<void()> events;
+    int presses;
+  } rows[] = {
+      {"nothing", [] {}, 0},
+      {"two taps between two frames", [&] {
+         for (int i = 0; i < 2; ++i) in.setKey(Key::Backspace, true), in.setKey(Key::Backspace, false);
+       }, 2},
+      {"held, with three of the keyboard's repeats", [&] {
+         in.setKey(Key::Backspace, true);
+         for (int i = 0; i < 3; ++i) in.setKey(Key::Backspace, true, /*repeat=*/true);
+       }, 4},
+      {"a down event while held that is no repeat adds nothing", [&] { in.setKey(Key::Backspace, true); }, 0},
+  };
+  for (const Row& row : rows) {
+    row.events();
+    in.beginFrame();
+    EXPECT_EQ(in.keyPresses(Key::Backspace), row.presses) << row.what;
+  }
+}
+
 TEST(Input, KeyAxesCombineArrowsAndLetters) {
   Input in;
   in.setKey(Key::D, true);

@@ -12,10 +12,10 @@ namespace {
 using relay::Role;
 
 struct RelayPeer {
+  std::vector<std::string> events;  // the manager's stops and disconnects; outlives the game
   std::unique_ptr<Game> game;
   NetworkManager* net = nullptr;
   RelayTransport* transport = nullptr;
-  std::vector<std::string> events;
 
   RelayPeer(const char* name, RelayEndpoint endpoint) {
     game = std::make_unique<Game>(GameConfig{.logToFile = false, .name = name});

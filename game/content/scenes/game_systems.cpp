@@ -6,6 +6,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/imgui_painter.h"
+#include "engine/ui/sprite.h"
 #include "engine/ui/ui_system.h"
 
 namespace rl {
@@ -35,7 +36,10 @@ void installGameSystems(Game& game) {
   Renderer& renderer = renderOf(game);
   renderer.addOverlay([&ui, &renderer] {
     // Headless, the widgets' pixels would be thrown away; they keep working without being painted.
-    if (renderer.backend().drawsPixels()) drawUi(ui, renderer.imgui().font(kUiFontSize), nullptr);
+    if (!renderer.backend().drawsPixels()) return;
+    drawUi(ui, renderer.imgui().font(kUiFontSize), [&renderer](const Sprite& picture) {
+      return renderer.backend().imageTexture(picture.width, picture.height, picture.rgba.data());
+    });
   });
 }
 
