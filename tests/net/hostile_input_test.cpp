@@ -59,6 +59,14 @@ ClientId welcomedId(const RawPeer& raw) {
   return h.id;
 }
 
+/// Runs the session until the raw client has been welcomed.
+bool waitForWelcome(Session& s, RawPeer& raw) {
+  return s.runUntil([&] {
+    raw.pump();
+    return welcomedId(raw) != kNoClientId;
+  });
+}
+
 class HostileInput : public SessionTest {};
 
 TEST_P(HostileInput, CraftedMessagesForAnotherPlayersObjectAreRefused) {
@@ -91,10 +99,7 @@ TEST_P(HostileInput, MalformedMessagesAreDroppedAndCounted) {
   Peer& host = s.host();
   Peer& a = s.client("a");
   RawPeer raw = s.rawClient();
-  ASSERT_TRUE(s.runUntil([&] {
-    raw.pump();
-    return welcomedId(raw) != kNoClientId;
-  }));
+  ASSERT_TRUE(waitForWelcome(s, raw));
   // The raw client owns this one, so every check past ownership is reached.
   const uint32_t id = host.spawn("probe", welcomedId(raw));
   ASSERT_TRUE(s.runUntil([&] { return a.probe(id) != nullptr; }));
@@ -153,10 +158,7 @@ TEST_P(HostileInput, APeerThatKeepsSendingGarbageIsDisconnected) {
   Session s = session();
   Peer& host = s.host();
   RawPeer raw = s.rawClient();
-  ASSERT_TRUE(s.runUntil([&] {
-    raw.pump();
-    return welcomedId(raw) != kNoClientId;
-  }));
+  ASSERT_TRUE(waitForWelcome(s, raw));
   const ClientId rawId = welcomedId(raw);
   for (int i = 0; i < host.net->config.garbageLimit; ++i) raw.send({200, 0, 0});
   ASSERT_TRUE(s.runUntil([&] {
@@ -241,10 +243,7 @@ TEST_P(HostileInput, NonFiniteAndHugeValuesAreDroppedAtTheHostAndNeverApplied) {
   Peer& host = s.host();
   Peer& a = s.client("a");
   RawPeer raw = s.rawClient();
-  ASSERT_TRUE(s.runUntil([&] {
-    raw.pump();
-    return welcomedId(raw) != kNoClientId;
-  }));
+  ASSERT_TRUE(waitForWelcome(s, raw));
   const uint32_t id = host.spawn("mover", welcomedId(raw));
   ASSERT_TRUE(s.runUntil([&] { return a.probe(id) != nullptr; }));
 
@@ -371,10 +370,7 @@ TEST_P(HostileInput, GarbageFloodsEndTheConnectionAndWriteABoundedLog) {
   constexpr int kReconnects = 8;
   for (int round = 0; round < kReconnects; ++round) {
     RawPeer raw = s.rawClient();
-    ASSERT_TRUE(s.runUntil([&] {
-      raw.pump();
-      return welcomedId(raw) != kNoClientId;
-    }));
+    ASSERT_TRUE(waitForWelcome(s, raw));
     raw.send(flood);
     ASSERT_TRUE(s.runUntil([&] {
       raw.pump();
