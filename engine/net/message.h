@@ -3,10 +3,11 @@
 //
 // A packet is a sequence of messages, each a header (type u8, body length u16,
 // little-endian) and its body. A packet from an honest peer starts with a
-// Sequence message; docs/wire-format.md describes the whole format. Bodies are strict: every field must be present and
-// nothing may follow the last one. Values inside bodies are in their types'
-// NetCodec form, so their sizes are only known to the receiver's own objects;
-// they travel as opaque spans that the object decodes.
+// Sequence message; docs/wire-format.md describes the whole format. Bodies are
+// strict: every field must be present and nothing may follow the last one.
+// Values inside bodies are in their types' NetCodec form, so their sizes are
+// only known to the receiver's own objects; they travel as opaque spans that
+// the object decodes.
 //
 // Decoding never trusts a length: a header that announces more body than the
 // packet holds ends the packet, a malformed body skips that message only. The
@@ -30,7 +31,7 @@ enum class MessageType : uint8_t {
   ServerCall = 5,  // owner -> server
   Transform = 6,   // owner -> server -> everyone else, unreliably: a pose at full precision
   Sequence = 7,    // first in every packet: its number and the newest state packet taken from the other end
-  State = 8,       // owner -> server -> everyone else, unreliably: one object's latest poses and values
+  State = 8,       // owner -> server -> everyone else, unreliably: latest poses and values, a block per object
 };
 
 /// Numbers count packets of one direction of one connection, from 1, skipping 0 when

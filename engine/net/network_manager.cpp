@@ -108,7 +108,7 @@ void NetworkManager::shutdown() {
   if (!isRunning()) return;
   const bool wasServer = isServer(), wasClient = isClient(), wasHost = isHost();
   // What was written before the stop still leaves, ahead of the transport's goodbye.
-  queueDirtyVariables();
+  queueDirtyVariables(true);
   flushOutboxes();
   logSessionEnd();
   endSession();

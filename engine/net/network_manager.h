@@ -198,8 +198,11 @@ class NetworkManager : public Behaviour {
   /// With `allReliable` every change goes reliably, and so does every value still
   /// owed as latest state, so that whatever follows arrives after them.
   void queueDirtyVariables(bool allReliable = false);
+  /// Owes every peer the pose of each transform this peer owns that moved since.
   void oweOwnedPoses();
+  /// Sends each peer its reliable packets, then its state packet.
   void flushOutboxes();
+  /// One state packet of what `peer` is owed (and the ack it is owed), if either.
   void sendStatePacket(Peer& peer);
   /// Adds an owed entry's current value to its object's block, or a full-precision
   /// pose message to `fullPoses`; false when the entry no longer exists.
@@ -208,6 +211,7 @@ class NetworkManager : public Behaviour {
   std::vector<Peer*> recipients(const NetworkObject& object);
   void broadcast(const std::vector<uint8_t>& message, ClientId except = kNoClientId);
   void sendToServer(const std::vector<uint8_t>& message);
+  /// `peer` took this peer's state packet `ack` (0: none yet).
   void acknowledged(Peer& peer, uint16_t ack);
   std::vector<uint8_t> spawnMessage(const NetworkObject& object) const;
 

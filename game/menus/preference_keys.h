@@ -84,6 +84,8 @@ inline constexpr int kControlJoystick = 1;
 /// Far clipping distance of the main camera, written clamped to 100 ... 1000;
 /// the default is the settings' maximum render distance.
 inline constexpr PrefKey<float> kRenderDistance{"RenderDistance", 1000.f};
+/// Address of the recommended-games feed; empty: the catalogue bundled with the game.
+inline constexpr TextPrefKey kRecommendedGamesUrl{"RecommendedGamesUrl", ""};
 /// Ad-settings request flag: the ads settings button writes -1 and nothing
 /// reads it. It has no default of its own; 0 stands for "never requested".
 inline constexpr PrefKey<int> kAdsSettingsRequest{"npa", 0};

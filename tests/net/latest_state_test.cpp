@@ -158,6 +158,26 @@ TEST_P(LatestState, AServerCallArrivesAfterTheStreamingValuesWrittenBeforeIt) {
   EXPECT_EQ(host.probe(id)->calls[0].countSeen, 30);
 }
 
+TEST_P(LatestState, StreamingValuesWrittenBeforeTheHostStopsStillArrive) {
+  Session s = session();
+  Peer& host = s.host();
+  Peer& a = s.client("a");
+  const uint32_t id = host.spawn("probe", kServerClientId);
+  ASSERT_TRUE(s.runUntil([&] { return a.probe(id) != nullptr; }));
+  Heard atA;
+  atA.listen(a.probe(id)->lean);
+  if (GetParam() == Medium::InMemory) s.hub.setConditions({.unreliableLoss = 1});  // no state packet gets through
+  for (int frame = 1; frame <= 20; ++frame) {
+    host.probe(id)->lean.setValue(float(frame));
+    s.frame();
+  }
+  host.net->shutdown();
+  ASSERT_TRUE(s.runUntil([&] { return !a.net->isRunning(); }));
+  ASSERT_FALSE(atA.changes.empty());
+  EXPECT_EQ(atA.changes.back().second, 20.f) << "the last value went out reliably ahead of the goodbye";
+  EXPECT_TRUE(atA.neverGoesBack());
+}
+
 TEST_P(LatestState, APoseOutsideTheQuantisedCellTravelsAtFullPrecision) {
   Session s = session();
   auto [host, a, b, id] = trio(s, "mover");

@@ -144,8 +144,8 @@ TEST_F(RelayEndToEnd, AClientJoinsByCodeAndBothBikesReplicateThroughTheRelay) {
   EXPECT_EQ(joined.allocationId, hosted.allocationId);
   EXPECT_FALSE(joined.endpoint.isHost);
 
-  host.useRelay(hosted.endpoint);
-  client.useRelay(joined.endpoint);
+  host.useRelay(services::relayServerData(hosted, "dtls"));
+  client.useRelay(services::relayServerData(joined, "dtls"));
   ASSERT_TRUE(host.net->startHost());
   ASSERT_TRUE(client.net->startClient());
   ASSERT_TRUE(runUntil(host, client, [&] { return client.net->isConnectedClient(); }))

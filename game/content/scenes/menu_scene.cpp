@@ -5,6 +5,7 @@
 #include "game/content/scenes/menu_garage.h"
 #include "game/content/scenes/menu_wallet.h"
 #include "game/content/scenes/scene_builders.h"
+#include "game/content/scenes/menu_recommended.h"
 #include "game/content/scenes/options_panel.h"
 #include "game/content/scenes/title_card.h"
 #include "engine/ui/image.h"
@@ -117,6 +118,7 @@ void buildMenuScene(Game& game) {
   buildMenuGarage(game, canvas);
   addNameField(game, canvas);
   addToolbox(game, canvas);
+  buildRecommendedGames(game, canvas);
   addHelp(game, canvas);
   buildOptionsPanel(game, canvas, OptionsPlace::Menu, {1, 0}, {-30, 30});
   // The wallet's error box goes last, over the rest.
