@@ -9,7 +9,9 @@
 #include "engine/net/network_object.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/capsule_collider.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/configurable_joint.h"
+#include "engine/physics/physics_layers.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/physics/sphere_collider.h"
 #include "engine/render/material.h"
@@ -87,6 +89,8 @@ Transform* boneIn(Transform& root, const char* name) {
   return nullptr;
 }
 
+// The ragdoll's colliders are on the layer ray queries leave out: the bikes'
+// ground probes and the follow camera look through a thrown rider.
 void addShape(GameObject& bone, const Part& part) {
   switch (part.shape) {
     case Shape::Box: {
@@ -151,6 +155,7 @@ void buildBodies(Game& game, GameObject& root) {
     GameObject& bone = game.create(part.bone, parent);
     bone.transform().setLocalPosition(part.position);
     addShape(bone, part);
+    bone.getComponent<Collider>()->setLayer(kIgnoreRaycastLayer);
     addLook(game, bone, part);
     auto& body = bone.addComponent<RigidBody>();
     body.setDrag(0.05f);
