@@ -84,6 +84,8 @@ inline constexpr int kControlJoystick = 1;
 /// Far clipping distance of the main camera, written clamped to 100 ... 1000;
 /// the default is the settings' maximum render distance.
 inline constexpr PrefKey<float> kRenderDistance{"RenderDistance", 1000.f};
+/// 1: the frames-per-second counter is shown (F3 or the options' switch), else 0.
+inline constexpr PrefKey<int> kShowFps{"ShowFps", 0};
 /// Address of the recommended-games feed; empty: the catalogue bundled with the game.
 inline constexpr TextPrefKey kRecommendedGamesUrl{"RecommendedGamesUrl", ""};
 /// Ad-settings request flag: the ads settings button writes -1 and nothing
