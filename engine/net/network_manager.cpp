@@ -79,6 +79,7 @@ bool NetworkManager::beginSession(Role role) {
   tickClock_ = 0;
   nextClientId_ = 1;
   nextObjectId_ = 1;  // every copy of the last session is gone
+  refusedReported_ = transport_->refusedAttempts();
   return true;
 }
 

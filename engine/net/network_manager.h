@@ -223,6 +223,8 @@ class NetworkManager : public Behaviour {
   void serverLost(std::string_view reason);
   void reportDrop(Peer& peer, DropReason reason);
   void disconnectMisbehavingPeers();
+  /// A flood of refused connection attempts leaves a line now and then, with its count.
+  void reportRefusedAttempts();
   std::string describe(const Peer& peer) const;
   /// Whether a line about a peer's drops may be written now, and how many were held back before it.
   std::optional<uint64_t> admitDropLine(Peer& peer);
@@ -250,6 +252,8 @@ class NetworkManager : public Behaviour {
   ClientId nextClientId_ = 1;
   std::unique_ptr<Peer> server_;  // client side, once connected
   LogBudget sessionDropLines_{40, 10};  // lines about drops from all peers together: reconnects start afresh per peer
+  uint64_t refusedReported_ = 0;  // the transport's refused attempts already in a log line
+  LogBudget refusalLines_{1, 10};
 
   std::set<std::string, std::less<>> templates_;
   std::string playerTemplate_;

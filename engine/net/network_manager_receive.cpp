@@ -279,6 +279,17 @@ void NetworkManager::receive() {
     handle(event);
     disconnectMisbehavingPeers();
   }
+  if (isRunning()) reportRefusedAttempts();
+}
+
+void NetworkManager::reportRefusedAttempts() {
+  if (!isServer()) return;
+  const uint64_t refused = transport_->refusedAttempts();
+  if (refused <= refusedReported_ || !refusalLines_.admit(game().time().realTime())) return;
+  game().log().warn("net: refused {} connection attempts (unverified source, too many from one address or no free "
+                    "slot); {} since the transport started",
+                    refused - refusedReported_, refused);
+  refusedReported_ = refused;
 }
 
 void NetworkManager::handle(const TransportEvent& event) {

@@ -18,6 +18,10 @@
 #include "game/menus/button_sound.h"
 #include "game/menus/controlador_som.h"
 #include "game/menus/disable_and_enable.h"
+#include "game/menus/fps_counter.h"
+#include "game/menus/game_prefs.h"
+#include "game/menus/preference_keys.h"
+#include "game/menus/solo_pause.h"
 #include "game/menus/minimap.h"
 #include "game/menus/movement.h"
 #include "game/menus/rotate_in_y_axis.h"
@@ -198,6 +202,46 @@ TEST_F(Scene, MovementMovesAtItsVelocity) {
   game.runFor(1.f, kFrame);
   EXPECT_NEAR(cloud.transform().position().x, 2, 0.05f);
   EXPECT_NEAR(cloud.transform().position().z, -1, 0.05f);
+}
+
+}  // namespace
+}  // namespace rl
+
+namespace rl {
+namespace {
+
+TEST(SoloPause, AMinimisedSoloRideStopsAndGoesOnWhereItWas) {
+  struct Case {
+    int mode;
+    bool pauses;
+  } cases[] = {{kModeSolo, true}, {kModeRelayHost, false}, {kModeRelayClient, false}};
+  for (const Case& c : cases) {
+    Game game(GameConfig{.logToFile = false});
+    write(prefsOf(game), kMode, c.mode);
+    game.time().setTimeScale(0.5f);
+    game.create("Pausa").addComponent<SoloPause>();
+    game.frame(kFrame);
+    game.setApplicationPause(true);
+    EXPECT_EQ(game.time().timeScale(), c.pauses ? 0.f : 0.5f) << "mode " << c.mode;
+    game.setApplicationPause(false);
+    EXPECT_EQ(game.time().timeScale(), 0.5f) << "mode " << c.mode << ": the scale it had";
+  }
+}
+
+TEST(FpsCounter, CountsOnTheRealClockAndItsSwitchIsKept) {
+  Game game(GameConfig{.logToFile = false});
+  GameObject& label = game.create("FPS");
+  Text& text = label.addComponent<Text>();
+  FpsCounter& fps = label.addComponent<FpsCounter>();
+  game.frame(0.02f);
+  EXPECT_FALSE(text.enabled()) << "hidden until asked for";
+  for (int i = 0; i < 40; ++i) game.frame(0.02f);  // 0.8 s at 50 frames a second
+  EXPECT_EQ(text.text, "50 FPS");
+  game.input().setKey(Key::F3, true);
+  game.frame(0.02f);
+  EXPECT_TRUE(fps.shown());
+  EXPECT_TRUE(text.enabled());
+  EXPECT_EQ(read(prefsOf(game), kShowFps), 1);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "engine/net/message.h"
 #include "engine/net/wire_limits.h"
+#include "tests/net/raw_udp.h"
 #include "tests/net/session_fixture.h"
 
 namespace rl::test {
@@ -403,6 +404,21 @@ TEST_P(HostileInput, EveryConnectAndDisconnectIsLoggedOnceWithItsReason) {
   EXPECT_EQ(linesContaining(host, "disconnected: the server shut down"), 1u);
   EXPECT_EQ(linesContaining(b, "disconnected from the server as client 2: this client left"), 1u);
   EXPECT_EQ(linesContaining(a, "disconnected from the server as client 1: connection closed"), 1u);
+}
+
+TEST_P(HostileInput, AFloodOfRefusedConnectsLeavesACountedLineNowAndThen) {
+  if (GetParam() != Medium::Udp) GTEST_SKIP() << "only a UDP server verifies its sources";
+  Session s = session();
+  Peer& host = s.host();
+  RawUdpSocket flood;
+  for (uint32_t i = 0; i < 200; ++i) {
+    flood.sendTo(s.port(), raw::enetConnect(i, 0));
+    if (i % 50 == 49) s.settle(1);
+  }
+  s.settle(6);
+  EXPECT_EQ(linesContaining(host, "connection attempts"), 1u) << "one line for the whole flood";
+  EXPECT_EQ(linesContaining(host, "since the transport started"), 1u);
+  EXPECT_EQ(host.net->connectedClients(), std::vector<ClientId>{0});
 }
 
 INSTANTIATE_TEST_SUITE_P(Net, HostileInput, testing::Values(Medium::InMemory, Medium::Udp), mediumName);

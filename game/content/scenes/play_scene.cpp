@@ -18,7 +18,9 @@
 #include "game/content/scenes/play_minimap.h"
 #include "game/content/scenes/play_scene_parts.h"
 #include "game/content/scenes/scene_builders.h"
+#include "game/menus/fps_counter.h"
 #include "game/menus/movement.h"
+#include "game/menus/solo_pause.h"
 #include "game/session/nexo_relay.h"
 #include "game/session/player_spawner.h"
 
@@ -102,6 +104,10 @@ void addMapAndOptions(Game& game, const CityLayout& city) {
   canvas.sortingOrder = 10;
   buildPlayMinimap(game, canvas, city);
   buildOptionsPanel(game, canvas, OptionsPlace::Play, {0, 1}, {24, -190});
+  auto& fps = createWidget<Text>(game, "FPS", canvas.transform(), {0.5f, 1}, {-250, -16}, {140, 34});
+  fps.fontSize = 22;
+  fps.color = {0.9f, 1.0f, 0.6f};
+  fps.gameObject().addComponent<FpsCounter>();
 }
 
 }  // namespace
@@ -118,6 +124,7 @@ void buildPlayScene(Game& game) {
   addClouds(game);
   addPlayCamera(game);
   game.create("Sair").addComponent<FecharJogo>();
+  game.create("Pausa").addComponent<SoloPause>();
 }
 
 }  // namespace rl
