@@ -19,6 +19,7 @@
 #include "engine/window/window.h"
 #include "game/content/bikes/bike_templates.h"
 #include "game/content/scenes/scene_indices.h"
+#include "game/menus/preference_keys.h"
 #include "game/menus/game_prefs.h"
 #include "game/ride/ride_length.h"
 #include "server/app/service_host.h"
@@ -130,7 +131,9 @@ int main(int argc, char** argv) {
   prefs->prefix_command();
   if (std::optional<int> refused = parse(app, argc, argv)) return *refused;
 
-  if (prefs->parsed()) return rl::runPrefsCommand(prefsCommandWords(*prefs, options), std::cout, std::cerr);
+  if (prefs->parsed())
+    return rl::runPrefsCommand(prefsCommandWords(*prefs, options), std::cout, std::cerr,
+                               rl::preferenceDefaults(rl::bikeTemplateCount()));
 
   // Without a display a window cannot open, and a short bot ride stands in
   // for it (a screenshot cannot, so that run fails in the window layer). A

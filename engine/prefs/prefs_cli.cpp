@@ -166,8 +166,14 @@ std::string formatValue(const PrefValue& value) {
   return "text\t" + escapeText(std::get<std::string>(value));
 }
 
-void printEntry(std::ostream& out, std::string_view key, const PrefValue& value) {
-  out << escapeText(key) << '\t' << formatValue(value) << '\n';
+void printEntry(std::ostream& out, std::string_view key, const PrefValue& value, bool isDefault = false) {
+  out << escapeText(key) << '\t' << formatValue(value) << (isDefault ? "\t(default)" : "") << '\n';
+}
+
+const PrefEntry* defaultOf(const std::vector<PrefEntry>& defaults, const std::string& key) {
+  for (const PrefEntry& d : defaults)
+    if (d.key == key) return &d;
+  return nullptr;
 }
 
 void write(PreferenceStore& store, const std::string& key, const PrefValue& value) {
@@ -182,15 +188,25 @@ std::optional<PrefValue> find(const PreferenceStore& store, const std::string& k
   return std::nullopt;
 }
 
-int listEntries(const PreferenceStore& store, std::ostream& out) {
-  for (const PrefEntry& entry : store.entries()) printEntry(out, entry.key, entry.value);
+int listEntries(const PreferenceStore& store, const std::vector<PrefEntry>& defaults, std::ostream& out) {
+  const std::vector<PrefEntry> stored = store.entries();
+  for (const PrefEntry& entry : stored) printEntry(out, entry.key, entry.value);
+  for (const PrefEntry& d : defaults) {
+    bool written = false;
+    for (const PrefEntry& entry : stored) written = written || entry.key == d.key;
+    if (!written) printEntry(out, d.key, d.value, /*isDefault=*/true);
+  }
   return kPrefsOk;
 }
 
-int getEntry(const PreferenceStore& store, const std::string& key, std::ostream& out,
-             std::ostream& err) {
+int getEntry(const PreferenceStore& store, const std::string& key, const std::vector<PrefEntry>& defaults,
+             std::ostream& out, std::ostream& err) {
   std::optional<PrefValue> stored = find(store, key);
   if (!stored) {
+    if (const PrefEntry* d = defaultOf(defaults, key)) {
+      printEntry(out, key, d->value, /*isDefault=*/true);
+      return kPrefsOk;
+    }
     err << "rodalivre prefs: \"" << escapeText(key) << "\" is not set\n";
     return kPrefsKeyNotSet;
   }
@@ -218,7 +234,8 @@ int usageError(std::ostream& err, const std::string& message) {
 
 }  // namespace
 
-int runPrefsCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int runPrefsCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                    const std::vector<PrefEntry>& defaults) {
   ParsedCommand command = parse(args);
   if (command.error.empty() && command.help) {
     out << kUsage;
@@ -251,8 +268,8 @@ int runPrefsCommand(const std::vector<std::string>& args, std::ostream& out, std
         << *store.movedAside() << " and an empty one took its place\n";
     return kPrefsStoreFailed;
   }
-  if (sub == "list") return listEntries(store, out);
-  if (sub == "get") return getEntry(store, command.words[1], out, err);
+  if (sub == "list") return listEntries(store, defaults, out);
+  if (sub == "get") return getEntry(store, command.words[1], defaults, out, err);
   return setEntry(store, command.words[1], *newValue, out, err);
 }
 

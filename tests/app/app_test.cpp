@@ -136,7 +136,10 @@ TEST(AppCommandLine, PrefsFlagBeforeTheCommandNamesTheFileToo) {
   ASSERT_EQ(box.run(box.prefsFlag() + " prefs set money --int 40").exitCode, 0);
   AppRun get = box.run("prefs get money " + box.prefsFlag());
   EXPECT_EQ(get.output, "money\tint\t40\n");
-  EXPECT_EQ(box.run("prefs get diamantes " + box.prefsFlag()).exitCode, 1) << "a key never set";
+  AppRun never = box.run("prefs get diamantes " + box.prefsFlag());
+  EXPECT_EQ(never.exitCode, 0) << "a key of the game never set reads as its default";
+  EXPECT_EQ(never.output, "diamantes\tint\t0\t(default)\n");
+  EXPECT_EQ(box.run("prefs get nenhuma " + box.prefsFlag()).exitCode, 1) << "a key the game does not know";
 }
 
 TEST(AppHeadless, ARunOfTwoSecondsExitsCleanlyAndSaysWhatItDid) {

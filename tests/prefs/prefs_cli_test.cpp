@@ -23,11 +23,11 @@ struct CommandResult {
 class PrefsCli : public testing::Test {
  protected:
   // Runs `prefs --prefs <scratch file> WORDS...`.
-  CommandResult run(std::vector<std::string> words) {
+  CommandResult run(std::vector<std::string> words, const std::vector<PrefEntry>& defaults = {}) {
     std::vector<std::string> args = {"prefs", "--prefs", path().string()};
     args.insert(args.end(), words.begin(), words.end());
     std::ostringstream out, err;
-    int status = runPrefsCommand(args, out, err);
+    int status = runPrefsCommand(args, out, err, defaults);
     return {status, out.str(), err.str()};
   }
   std::filesystem::path path() const { return dir / "prefs.sqlite"; }
@@ -85,6 +85,20 @@ TEST_F(PrefsCli, ListOfAFreshStoreIsEmpty) {
   CommandResult list = run({"list"});
   EXPECT_EQ(list.status, kPrefsOk);
   EXPECT_EQ(list.out, "");
+}
+
+TEST_F(PrefsCli, KeysTheGameKnowsShowTheirDefaultUntilWritten) {
+  const std::vector<PrefEntry> defaults = {{"IdBike", int32_t{0}}, {"playername", std::string("Guest")}};
+  CommandResult fresh = run({"list"}, defaults);
+  EXPECT_EQ(fresh.out, "IdBike\tint\t0\t(default)\nplayername\ttext\tGuest\t(default)\n");
+  CommandResult get = run({"get", "playername"}, defaults);
+  EXPECT_EQ(get.status, kPrefsOk) << "what the game reads is an answer";
+  EXPECT_EQ(get.out, "playername\ttext\tGuest\t(default)\n");
+
+  run({"set", "IdBike", "--int", "2"}, defaults);
+  EXPECT_EQ(run({"list"}, defaults).out, "IdBike\tint\t2\nplayername\ttext\tGuest\t(default)\n");
+  EXPECT_EQ(run({"get", "IdBike"}, defaults).out, "IdBike\tint\t2\n");
+  EXPECT_EQ(run({"get", "Unknown"}, defaults).status, kPrefsKeyNotSet) << "an unknown key stays not set";
 }
 
 TEST_F(PrefsCli, SetChangesTheKind) {
