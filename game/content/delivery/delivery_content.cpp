@@ -95,18 +95,22 @@ GameObject& buildLooseBag(Game& game, const json& bag) {
   return root;
 }
 
-/// A glowing column to ride into (child 0) and, as child 1, the world-space
-/// label with the distance, drawn above the point it stands on.
+/// A ring on the ground with a slim post to ride to (child 0) and, as child 1,
+/// the world-space label with the distance, drawn above the point it stands on.
 GameObject& buildMarker(Game& game, const char* id, const char* title, Color color) {
   GameObject& root = game.create(id);
-  GameObject& column = game.create("coluna", &root.transform());
-  column.transform().setLocalPosition({0, 1.5f, 0});
-  addMesh(column, cylinderMesh(1.6f, 3.f, 28), {color.r, color.g, color.b, 0.45f}, false);
+  GameObject& ring = game.create("anel", &root.transform());
+  ring.transform().setLocalPosition({0, 0.03f, 0});
+  addMesh(ring, cylinderMesh(2.f, 0.06f, 32), color, false);
+  GameObject& post = game.create("poste", &ring.transform());
+  post.transform().setLocalPosition({0, 1.5f, 0});
+  addMesh(post, cylinderMesh(0.08f, 3.f, 10), color);
 
   Canvas& canvas = createCanvas(game, "rotulo", Canvas::RenderMode::WorldSpace, &root.transform());
+  canvas.worldUnitsPerCanvasUnit = 0.025f;  // about 200 pixels wide on a 720-pixel-high screen
   RectTransform& rect = *canvas.gameObject().getComponent<RectTransform>();
   rect.sizeDelta = {260, 110};
-  rect.pivot = {0.5f, -0.6f};  // the text floats above the point
+  rect.pivot = {0.5f, -1.6f};  // the text floats above the point, clear of the post
   auto& plate = createWidget<Image>(game, "fundo", canvas.transform(), {0.5f, 0.5f}, {0, 0}, {260, 110});
   plate.color = {0.05f, 0.06f, 0.08f, 0.7f};
   plate.raycastTarget = false;

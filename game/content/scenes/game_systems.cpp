@@ -1,5 +1,6 @@
 #include "game/content/scenes/game_systems.h"
 
+#include <cmath>
 #include <memory>
 
 #include "engine/audio/sound_system.h"
@@ -7,6 +8,7 @@
 #include "engine/render/renderer.h"
 #include "engine/ui/imgui_painter.h"
 #include "engine/ui/sprite.h"
+#include "engine/ui/ui_projection.h"
 #include "engine/ui/ui_system.h"
 
 namespace rl {
@@ -27,11 +29,26 @@ void hearFromTheMainCamera(Game& game) {
   });
 }
 
+// World-space canvases (name plates, distance labels) are drawn where the
+// main camera sees their point, at the size a metre has at that depth.
+void seeWorldLabelsThroughTheMainCamera(Game& game) {
+  game.context().get<UiProjection>().project = [&game](Vec3 world) -> std::optional<ProjectedPoint> {
+    const Camera* camera = Camera::main(game);
+    if (!camera) return std::nullopt;
+    const Vec3 p = camera->worldToScreenPoint(world);
+    if (p.z <= camera->nearClipPlane() || p.z >= camera->farClipPlane()) return std::nullopt;
+    const float screenHeight = game.input().screenSize().y;
+    const float halfView = std::tan(camera->fieldOfView() * 0.5f * 3.14159265f / 180.f);
+    return ProjectedPoint{{p.x, p.y}, screenHeight / (2 * p.z * halfView)};
+  };
+}
+
 }  // namespace
 
 void installGameSystems(Game& game) {
   if (game.system<UiSystem>()) return;
   hearFromTheMainCamera(game);
+  seeWorldLabelsThroughTheMainCamera(game);
   UiSystem& ui = game.addSystem(std::make_unique<UiSystem>(game));
   Renderer& renderer = renderOf(game);
   renderer.addOverlay([&ui, &renderer] {
