@@ -92,6 +92,9 @@ void MotoCamera::pullInFrontOfObstacles(const Transform& followed) {
   std::optional<RaycastHit> hit = firstStaticHit(origin, u, rayLength);
   if (!hit) return;
   transform().setPosition(inFrontOf(*hit, origin, u));
+  // Lifted off the line, the camera must turn to keep the look-at point in view.
+  const Vec3 toLookAt = origin - transform().position();
+  if (toLookAt.length() > kNoDirection) transform().setRotation(Quat::lookRotation(toLookAt));
 }
 
 // Only the static world hides the target: bikes, riders, ragdolls and loose

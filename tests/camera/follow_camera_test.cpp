@@ -173,6 +173,7 @@ TEST_F(FollowScene, AWallCloseBehindNeverPutsTheCameraInTheRiderOrBehindTheWall)
     EXPECT_GT(camera().z, wallZ) << "on the target's side of the wall";
     Vec3 toLookAt = lookAt - camera();
     EXPECT_FALSE(physicsOf(game).raycast(camera(), toLookAt, toLookAt.length())) << "the target is in view";
+    expectNear(cameraObject.transform().forward(), toLookAt.normalized(), 1e-3f);
     game.destroy(wall);
     game.frame(kFrame);
   }

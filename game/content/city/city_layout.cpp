@@ -276,6 +276,9 @@ CityLayout parseCityLayout(std::string_view text, std::string_view source, Log& 
   r.read("sidewalkColor", city.sidewalkColor);
   r.read("markingColor", city.markingColor);
   r.read("wallColor", city.wallColor);
+  r.read("rampColor", city.rampColor);
+  r.read("pavingColors", city.pavingColors);
+  r.read("pavingTile", city.pavingTile);
   readBuildings(r.child("buildings"), city.buildings);
   readPark(r.child("park"), city.park);
   r.read("parks", city.parks);

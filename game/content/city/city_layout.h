@@ -108,6 +108,11 @@ struct CityLayout {
   Color sidewalkColor{0.62f, 0.61f, 0.58f};
   Color markingColor{0.92f, 0.90f, 0.80f};
   Color wallColor{0.55f, 0.52f, 0.48f};
+  /// The ramps stand out from the paving and the road they stand on.
+  Color rampColor{0.85f, 0.45f, 0.15f};
+  /// The plaza's paving: square slabs of `pavingTile` metres in these colours, in turn.
+  std::vector<Color> pavingColors{{0.79f, 0.77f, 0.72f}, {0.62f, 0.59f, 0.54f}};
+  float pavingTile = 8;
   BuildingStyle buildings;
   ParkStyle park;
   std::vector<BlockCoord> parks{{1, 3}, {2, 3}};
