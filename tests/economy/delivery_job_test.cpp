@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <string>
 
 #include <unistd.h>
-#include <string>
 
 #include <gtest/gtest.h>
 
