@@ -1,7 +1,12 @@
 // The courier job of one player: the play scene's delivery content on a
 // floating bike with a crash status, a main camera and chosen points.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -217,6 +222,29 @@ TEST_F(DeliveryJob, TheLabelShowsWholeMetresTowardZeroAndKeepsItsSizeOnScreen) {
   EXPECT_EQ(d.distanceText->text, "12 m");
   EXPECT_NEAR(d.distanceFromCamera, distance({0, 3, -8}, {0, 0, 12.9f}), 1e-3f);
   EXPECT_NEAR(label->transform().localScale().x, d.distanceFromCamera * 0.03f, 1e-4f);
+}
+
+TEST(DeliveryContent, AFileOfWrongKindsIsReadAsDefaultsAndAJobWithoutPointsPlacesNothing) {
+  const std::filesystem::path root = std::filesystem::temp_directory_path() / ("rl-delivery-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(root / "delivery");
+  std::ofstream(root / "delivery" / "delivery.json")
+      << R"({"bag": 5, "reward": {"min": "lots", "max": [1]}, "getPoints": [[1, "x", 2], 7], "deliverPoints": {}})";
+  ::setenv("RODALIVRE_CONTENT", root.c_str(), 1);
+  CrashScene scene;
+  registerDeliveryContent(scene.game);
+  GameObject& screen = createCanvas(scene.game, "Controles").gameObject();
+  DeliverySystem& job = *addDeliveryJob(scene.game, screen).getComponent<DeliverySystem>();
+  ::unsetenv("RODALIVRE_CONTENT");
+  std::filesystem::remove_all(root);
+  EXPECT_EQ(job.min, 20.f);
+  EXPECT_EQ(job.max, 50.f);
+  EXPECT_TRUE(job.getPoints.empty());
+  MotoStatus& bike = scene.bike("bike0", {});
+  bike.gameObject().addComponent<DeliveryController>();
+  scene.frame(3);
+  job.RandomizeDeliverPackagePoint();
+  scene.frame(2);
+  for (GameObject* o : scene.game.rootObjects()) EXPECT_NE(o->name(), "marcador de entrega");
 }
 
 TEST(DeliveryEarningsText, CentsTiesToEvenNoTrailingZerosAndADecimalComma) {

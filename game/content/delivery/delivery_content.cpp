@@ -42,6 +42,12 @@ json readDeliveryData(Game& game) {
   return data;
 }
 
+/// The object under `key`, or an empty one when it is missing or not an object.
+json objectAt(const json& data, const char* key) {
+  const json found = data.value(key, json::object());
+  return found.is_object() ? found : json::object();
+}
+
 bool isVec3(const json& v) {
   return v.is_array() && v.size() == 3 && v[0].is_number() && v[1].is_number() && v[2].is_number();
 }
@@ -50,6 +56,13 @@ Vec3 vec3Or(const json& v, Vec3 fallback) {
   if (!isVec3(v)) return fallback;
   const Vec3 read{v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
   return std::isfinite(read.x) && std::isfinite(read.y) && std::isfinite(read.z) ? read : fallback;
+}
+
+float numberOr(const json& object, const char* key, float fallback) {
+  const auto found = object.find(key);
+  if (found == object.end() || !found->is_number()) return fallback;
+  const float read = found->get<float>();
+  return std::isfinite(read) ? read : fallback;
 }
 
 Color colorOr(const json& v, Color fallback) {
@@ -74,8 +87,7 @@ void drawBag(Game& game, GameObject& root, const json& bag) {
 }
 
 void fitBag(const json& bag, Game& game, GameObject& bike, const json& /*bikeData*/) {
-  const json positions = bag.value("positions", json::object());
-  const json place = positions.is_object() ? positions.value(bike.name(), json()) : json();
+  const json place = objectAt(bag, "positions").value(bike.name(), json());
   GameObject& model = game.create("bag", &bike.transform());
   model.transform().setLocalPosition(vec3Or(place, vec3Or(bag.value("default", json()), {0, 1.2f, -0.7f})));
   drawBag(game, model, bag);
@@ -90,8 +102,8 @@ GameObject& buildLooseBag(Game& game, const json& bag) {
   GameObject& root = game.create(kLooseBagTemplateId);
   drawBag(game, root, bag);
   root.addComponent<BoxCollider>().setSize(vec3Or(bag.value("size", json()), {0.42f, 0.4f, 0.38f}));
-  const float mass = bag.value("mass", 6.f);
-  root.addComponent<RigidBody>().setMass(std::isfinite(mass) && mass > 0 ? mass : 6.f);
+  const float mass = numberOr(bag, "mass", 6.f);
+  root.addComponent<RigidBody>().setMass(mass > 0 ? mass : 6.f);
   return root;
 }
 
@@ -159,7 +171,7 @@ Text& addEarnings(Game& game, GameObject& screen) {
 
 void registerDeliveryContent(Game& game) {
   const json data = readDeliveryData(game);
-  const json bag = data.value("bag", json::object());
+  const json bag = objectAt(data, "bag");
   game.context().get<BikeFittings>().fittings.push_back(
       [bag](Game& g, GameObject& bike, const json& bikeData) { fitBag(bag, g, bike, bikeData); });
   game.templates().add(kLooseBagTemplateId, [bag](Game& g) -> GameObject& { return buildLooseBag(g, bag); });
@@ -179,9 +191,9 @@ GameObject& addDeliveryJob(Game& game, GameObject& playScreen) {
   job.deliverPackagePrefab = kDropOffMarkerTemplateId;
   job.getPoints = makePoints(game, data.value("getPoints", json()), "ponto de coleta");
   job.deliverPoints = makePoints(game, data.value("deliverPoints", json()), "ponto de entrega");
-  const json reward = data.value("reward", json::object());
-  job.min = reward.value("min", job.min);
-  job.max = std::max(job.min, reward.value("max", job.max));
+  const json reward = objectAt(data, "reward");
+  job.min = numberOr(reward, "min", job.min);
+  job.max = std::max(job.min, numberOr(reward, "max", job.max));
 
   Ref<DeliverySystem> system = job;
   Button& pickUp = addJobButton(game, playScreen, kPickUpButtonName, {70, 30});

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/audio/sound_system.h"
+#include "engine/math/scalar.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/imgui_painter.h"
@@ -38,7 +39,7 @@ void seeWorldLabelsThroughTheMainCamera(Game& game) {
     const Vec3 p = camera->worldToScreenPoint(world);
     if (p.z <= camera->nearClipPlane() || p.z >= camera->farClipPlane()) return std::nullopt;
     const float screenHeight = game.input().screenSize().y;
-    const float halfView = std::tan(camera->fieldOfView() * 0.5f * 3.14159265f / 180.f);
+    const float halfView = std::tan(camera->fieldOfView() * 0.5f * kDeg2Rad);
     return ProjectedPoint{{p.x, p.y}, screenHeight / (2 * p.z * halfView)};
   };
 }
