@@ -1,8 +1,11 @@
 // The game executable: a window on the play scene by default, a headless
 // ride without a display or on request, and the `prefs` tool.
 #include <CLI/CLI.hpp>
+#include <fmt/format.h>
 
+#include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,7 +19,9 @@
 #include "engine/window/window.h"
 #include "game/content/bikes/bike_templates.h"
 #include "game/content/scenes/scene_indices.h"
+#include "game/menus/preference_keys.h"
 #include "game/menus/game_prefs.h"
+#include "game/ride/ride_length.h"
 #include "game/session/online_services.h"
 #include "server/app/service_host.h"
 
@@ -24,17 +29,52 @@ namespace {
 
 using rl::AppOptions;
 
+/// Every command line the game cannot use ends the run with this status (the
+/// README's table of exit codes lists it with the others).
+constexpr int kBadCommandLine = 2;
+constexpr int kMaxBots = 64;
+constexpr int kMaxFrames = 1000000;
+
+/// A ride length: finite, above 0, at most a day. Checked on the text, so "nan" and "1e308" are refused.
+CLI::Validator rideLength() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        char* end = nullptr;
+        const double seconds = std::strtod(text.c_str(), &end);
+        if (end == text.c_str() || *end != '\0' || !rl::isRideLength(seconds))
+          return fmt::format("a ride lasts more than 0 and at most {:.0f} seconds (24 h), not {}", rl::kMaxRideSeconds,
+                             text.substr(0, 40));
+        return {};
+      },
+      "SECONDS");
+}
+
+/// Parses the command line; a refused one prints why and the way to the help.
+std::optional<int> parse(CLI::App& app, int argc, char** argv) {
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForAllHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::ParseError& e) {
+    std::cerr << "rodalivre: " << e.what() << "\nRun rodalivre --help for the options.\n";
+    return kBadCommandLine;
+  }
+  return std::nullopt;
+}
+
 void describeOptions(CLI::App& app, AppOptions& o) {
   app.add_flag("--headless", o.headless, "Run without a window: a short bot ride (or the --ride script), then a summary");
   app.add_flag("--menu", o.menu, "Start at the loading screen and the menu instead of riding at once");
   app.add_option("--prefs", o.prefsPath, "Preference file to use instead of the usual one");
   auto* shot = app.add_option("--screenshot", o.screenshot, "Write the last rendered frame to this PNG");
-  auto* frames = app.add_option("--frames", o.frames, "Render this many frames, then quit")->check(CLI::PositiveNumber);
+  auto* frames = app.add_option("--frames", o.frames, "Render this many frames, then quit")->check(CLI::Range(1, kMaxFrames));
   shot->needs(frames);
   app.add_option("--ride", o.ride, "Ride script (JSON) to play headless")->check(CLI::ExistingFile);
   app.add_option("--telemetry", o.telemetry, "Where a ride writes its telemetry (JSON lines)");
-  app.add_option("--bots", o.bots, "Bots that ride alongside, headless")->check(CLI::NonNegativeNumber);
-  app.add_option("--seconds", o.seconds, "Length of a headless run")->check(CLI::PositiveNumber);
+  app.add_option("--bots", o.bots, "Bots that ride alongside, headless")->check(CLI::Range(0, kMaxBots));
+  app.add_option("--seconds", o.seconds, "Length of a headless run, at most 86400 (24 h)")->check(rideLength());
   app.add_option("--audio-out", o.audioOut, "Headless runs: record the game's sound to this WAV file");
   app.add_option("--bike", o.bike, "Bike id to ride (stored as the chosen bike)")
       ->check(CLI::Range(0, rl::bikeTemplateCount() - 1));
@@ -69,6 +109,8 @@ int runWithWindow(rl::Game& game, const AppOptions& o) {
   std::unique_ptr<rl::EmbeddedServices> services;
   if (o.menu) {
     services = servicesForTheMenu(game);
+    // A bike named on the command line is the chosen one whichever way the ride begins.
+    rl::storeChosenBike(game, o);
     game.scenes().load(rl::kLoadingScene);
   } else {
     rl::startSoloRide(game, o);
@@ -88,9 +130,11 @@ int main(int argc, char** argv) {
   CLI::App* prefs = app.add_subcommand("prefs", "See or change stored preferences: list | get KEY | set KEY --int|--float|--text VALUE");
   prefs->allow_extras();
   prefs->prefix_command();
-  CLI11_PARSE(app, argc, argv);
+  if (std::optional<int> refused = parse(app, argc, argv)) return *refused;
 
-  if (prefs->parsed()) return rl::runPrefsCommand(prefsCommandWords(*prefs, options), std::cout, std::cerr);
+  if (prefs->parsed())
+    return rl::runPrefsCommand(prefsCommandWords(*prefs, options), std::cout, std::cerr,
+                               rl::preferenceDefaults(rl::bikeTemplateCount()));
 
   // Without a display a window cannot open, and a short bot ride stands in
   // for it (a screenshot cannot, so that run fails in the window layer). A

@@ -28,6 +28,7 @@ constexpr float kLoopLength = 60, kLoopWidth = 30;
 constexpr float kPitch = 80;
 constexpr int kLoopsPerRow = 16;
 constexpr int kWarmUpSteps = 100;
+constexpr int kSampleSteps = 25;
 
 /// Bike i's loop, counter-clockwise seen from above, starting at its first corner.
 std::vector<Vec2> loopOf(int i) {
@@ -89,7 +90,7 @@ void BM_BikesRiding(benchmark::State& state) {
   long step = 0;
   for (auto _ : state) {
     fleet.game.frame(kStep);
-    if (++step % 50 == 0) {  // sampled once a second, so corners are not cut
+    if (++step % kSampleSteps == 0) {  // sampled twice a second, so corners are hardly cut
       const std::vector<Vec3> to = fleet.positions();
       for (size_t i = 0; i < to.size(); ++i) travelled += distance(from[i], to[i]);
       from = to;
@@ -101,7 +102,8 @@ void BM_BikesRiding(benchmark::State& state) {
                                                                         benchmark::Counter::kInvert);
   state.counters["bullet_us"] = bulletPerStep * 1e6;
   state.counters["fallen"] = fleet.fallen();
-  state.counters["kmh"] = steps >= 50 ? travelled / bikes / (static_cast<double>(step / 50) * 50 * kStep) * 3.6 : 0;
+  const double sampledSeconds = static_cast<double>(step / kSampleSteps * kSampleSteps) * kStep;
+  state.counters["kmh"] = sampledSeconds > 0 ? travelled / bikes / sampledSeconds * 3.6 : 0;
 }
 
 BENCHMARK(BM_BikesRiding)->Arg(1)->Arg(16)->Arg(64)->Unit(benchmark::kMicrosecond);

@@ -97,7 +97,8 @@ class RidingSession {
     if (frames_ == 0) start_ = Clock::now();
     for (auto& p : peers_) p->game->frame(kFrame);
     ++frames_;
-    const auto due = start_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(frames_ * kFrame));
+    const std::chrono::duration<double> elapsed(frames_ * kFrame);
+    const auto due = start_ + std::chrono::duration_cast<Clock::duration>(elapsed);
     if (Clock::now() < due) std::this_thread::sleep_until(due);
   }
   double simulatedSeconds() const { return frames_ * kFrame; }
@@ -108,6 +109,7 @@ class RidingSession {
     for (auto& p : peers_) total += p->wireBytesSent();
     return total;
   }
+  uint64_t hostWireBytes() const { return peers_[0]->wireBytesSent(); }
   uint64_t datagrams() const {
     uint64_t total = 0;
     for (auto& p : peers_) total += p->datagramsSent();
@@ -186,12 +188,13 @@ class RidingSession {
 void BM_WireBytesPerRemoteBike(benchmark::State& state) {
   RidingSession session(static_cast<int>(state.range(0)));
   if (!session.ok()) return state.SkipWithError("the session did not come up on loopback");
-  const uint64_t bytes0 = session.wireBytes(), datagrams0 = session.datagrams();
+  const uint64_t bytes0 = session.wireBytes(), host0 = session.hostWireBytes(), datagrams0 = session.datagrams();
   const double sim0 = session.simulatedSeconds(), wall0 = session.wallSeconds();
   for (auto _ : state) session.frame();
   const double seconds = session.simulatedSeconds() - sim0;
   const double remoteCopies = session.peers() * (session.peers() - 1.0);
   state.counters["bytes_per_s_per_remote_bike"] = (session.wireBytes() - bytes0) / seconds / remoteCopies;
+  state.counters["host_upload_kbit_per_s"] = (session.hostWireBytes() - host0) * 8 / seconds / 1000;
   state.counters["datagrams_per_s_per_peer"] = (session.datagrams() - datagrams0) / seconds / session.peers();
   state.counters["sim_s_per_wall_s"] = seconds / (session.wallSeconds() - wall0);
   state.counters["bikes_riding"] = session.ridingBikes();

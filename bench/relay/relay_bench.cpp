@@ -48,11 +48,20 @@ bool spinUntil(const std::function<bool()>& done, const std::function<void()>& s
   return true;
 }
 
+/// A node whose peers' budgets never run out (still checked per datagram).
+RelayNodeSettings unlimited() {
+  RelayNodeSettings s;
+  s.peerPacketsPerSecond = s.peerPacketBurst = 1e12;
+  return s;
+}
+
 struct RelayOnLoopback {
   Key secret = randomKey();
+  // Round trips back to back send far more than a game's datagrams a second: no budget.
   RelayNodeServer node{secret, [] {
                          RelayNodeServerSettings s;
                          s.listenAddress = "127.0.0.1";
+                         s.node = unlimited();
                          return s;
                        }()};
   RelayAllocationId allocation = randomAllocationId();
@@ -167,15 +176,8 @@ void BM_RoundTripTransportDirect(benchmark::State& state) {
 BENCHMARK(BM_RoundTripTransportDirect)->UseRealTime();
 
 /// A node with one bound host and client, the client's data datagrams sealed in
-/// advance. The budget is still checked per datagram but never runs out: one
-/// client sends here what a whole node's peers would.
+/// advance. One client sends here what a whole node's peers would: no budget.
 struct ForwardingNode {
-  static RelayNodeSettings unlimited() {
-    RelayNodeSettings s;
-    s.peerPacketsPerSecond = s.peerPacketBurst = 1e12;
-    return s;
-  }
-
   Key secret = randomKey();
   RelayAllocationId allocation = randomAllocationId();
   RelayNode::Send send;

@@ -17,6 +17,7 @@
 #include <memory>
 
 #include <curl/curl.h>
+#include <pqxx/pqxx>
 #include <spdlog/sinks/null_sink.h>
 #include <spdlog/spdlog.h>
 
@@ -94,6 +95,10 @@ Population& postgresPopulation() {
     if (!pg) return s;
     s.location = pg->url();
     fill(s);
+    // A server that has been running analyses its tables by itself (autovacuum);
+    // a freshly filled one plans the listing as a scan and sort of every row.
+    pqxx::connection c(s.location);
+    pqxx::nontransaction(c).exec("ANALYZE");
     return s;
   }();
   return p;

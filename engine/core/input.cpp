@@ -12,11 +12,13 @@ float keyAxis(const Input& in, Key negative, Key altNegative, Key positive, Key 
   return v;
 }
 bool validButton(int button) { return button >= 0 && button < Input::kMouseButtons; }
+template <size_t N>
+bool anyOf(const std::array<bool, N>& flags) {
+  return std::any_of(flags.begin(), flags.end(), [](bool f) { return f; });
+}
 }  // namespace
 
-bool Input::anyKey() const {
-  return std::any_of(held_.begin(), held_.end(), [](bool h) { return h; });
-}
+bool Input::anyKey() const { return anyOf(held_); }
 
 bool Input::mouseButton(int button) const { return validButton(button) && buttons_[button]; }
 bool Input::mouseButtonDown(int button) const { return validButton(button) && buttonsDown_[button]; }
@@ -30,8 +32,9 @@ float Input::axis(std::string_view name) const {
   return 0;
 }
 
-void Input::setKey(Key k, bool down) {
+void Input::setKey(Key k, bool down, bool repeat) {
   const size_t i = index(k);
+  if (down && (repeat || !rawHeld_[i])) ++pressCount_[i];
   if (down && !rawHeld_[i]) pressed_[i] = true;
   if (!down && rawHeld_[i]) released_[i] = true;
   rawHeld_[i] = down;
@@ -39,7 +42,10 @@ void Input::setKey(Key k, bool down) {
 
 void Input::setMouseButton(int button, bool down) {
   if (!validButton(button)) return;
-  if (down && !rawButtons_[button]) buttonPressed_[button] = true;
+  if (down && !rawButtons_[button]) {
+    buttonPressed_[button] = true;
+    pendingPress_ = pointer_;
+  }
   if (!down && rawButtons_[button]) buttonReleased_[button] = true;
   rawButtons_[button] = down;
 }
@@ -60,8 +66,10 @@ void Input::beginFrame() {
   held_ = rawHeld_;
   down_ = pressed_;
   up_ = released_;
+  presses_ = pressCount_;
   pressed_ = {};
   released_ = {};
+  pressCount_ = {};
 
   buttons_ = rawButtons_;
   buttonsDown_ = buttonPressed_;
@@ -69,8 +77,11 @@ void Input::beginFrame() {
   buttonPressed_ = {};
   buttonReleased_ = {};
 
-  frameDelta_ = pendingDelta_;
+  if (!lookDragging_ && anyOf(buttonsDown_)) lookDragging_ = !lookDragFilter_ || lookDragFilter_(pendingPress_);
+  frameDelta_ = lookDragging_ ? pendingDelta_ : Vec2{};
   pendingDelta_ = {};
+  // The motion up to the release still counts; the drag ends with it.
+  if (!anyOf(buttons_)) lookDragging_ = false;
   text_ = std::move(pendingText_);
   pendingText_.clear();
 

@@ -7,6 +7,7 @@
 // (a key pressed and released between two frames reads as down and up in the
 // same frame), the pointer motion and the touch phases.
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,15 +42,24 @@ class Input {
   bool key(Key k) const { return held_[index(k)]; }
   bool keyDown(Key k) const { return down_[index(k)]; }
   bool keyUp(Key k) const { return up_[index(k)]; }
+  /// Presses since the last frame, the keyboard's own repeats while held
+  /// included: what text editing counts (two quick Backspaces delete two letters).
+  int keyPresses(Key k) const { return presses_[index(k)]; }
   bool anyKey() const;
   bool mouseButton(int button) const;
   bool mouseButtonDown(int button) const;
   bool mouseButtonUp(int button) const;
   Vec2 pointerPosition() const { return pointer_; }
-  /// "Mouse X", "Mouse Y": pointer motion this frame (+Y up the screen) times
-  /// kMouseAxisPerPixel; "Horizontal", "Vertical": -1, 0 or 1 from the arrow
-  /// keys and A/D, W/S. Any other name reads 0.
+  /// "Mouse X", "Mouse Y" (the look axes): pointer motion this frame (+Y up
+  /// the screen) times kMouseAxisPerPixel, only during a look drag, else 0;
+  /// "Horizontal", "Vertical": -1, 0 or 1 from the arrow keys and A/D, W/S.
+  /// Any other name reads 0.
   float axis(std::string_view name) const;
+  /// A look drag is the pointer dragged with a mouse button held, like a
+  /// finger on a phone: it starts on the frame a button goes down where the
+  /// look-drag filter allows (see setLookDragFilter) and ends on the frame the
+  /// last button is let go. Plain pointer motion turns nothing.
+  bool lookDragging() const { return lookDragging_; }
   const std::vector<Touch>& touches() const { return touches_; }
   int touchCount() const { return static_cast<int>(touches_.size()); }
   Vec2 screenSize() const { return screenSize_; }
@@ -57,11 +67,16 @@ class Input {
   const std::string& text() const { return text_; }
 
   // ---- fed by a backend ------------------------------------------------------------------------
-  void setKey(Key k, bool down);
+  /// `repeat`: the keyboard's auto-repeat of a held key (counted by keyPresses only).
+  void setKey(Key k, bool down, bool repeat = false);
   void setMouseButton(int button, bool down);
   void setPointer(Vec2 position) { pointer_ = position; }
   /// Pointer motion in pixels, +Y up the screen; summed until the next frame.
   void addPointerDelta(Vec2 delta) { pendingDelta_ += delta; }
+  /// Decides whether a press at a screen point starts a look drag; the UI sets
+  /// it to "no widget there", so reaching for a button never turns the view.
+  /// Without a filter (none set, or reset with {}) every press does.
+  void setLookDragFilter(std::function<bool(Vec2)> startsLookDrag) { lookDragFilter_ = std::move(startsLookDrag); }
   void setTouch(int id, Vec2 position, bool down);
   void setScreenSize(Vec2 size) { screenSize_ = size; }
   void addText(std::string_view utf8) { pendingText_ += utf8; }
@@ -83,16 +98,21 @@ class Input {
 
   // Raw state and edges gathered since the last frame.
   std::array<bool, kKeys> rawHeld_{}, pressed_{}, released_{};
+  std::array<int, kKeys> pressCount_{};
   std::array<bool, kMouseButtons> rawButtons_{}, buttonPressed_{}, buttonReleased_{};
   Vec2 pendingDelta_;
+  Vec2 pendingPress_;  // where the pointer was at the last button press
   std::string pendingText_;
   std::vector<RawTouch> rawTouches_;
 
   // This frame's state.
   std::array<bool, kKeys> held_{}, down_{}, up_{};
+  std::array<int, kKeys> presses_{};
   std::array<bool, kMouseButtons> buttons_{}, buttonsDown_{}, buttonsUp_{};
   Vec2 pointer_;
   Vec2 frameDelta_;
+  bool lookDragging_ = false;
+  std::function<bool(Vec2)> lookDragFilter_;
   std::string text_;
   std::vector<Touch> touches_;
   Vec2 screenSize_{1280, 720};

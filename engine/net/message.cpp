@@ -89,10 +89,21 @@ bool readSequence(ByteReader& r, SequenceMessage& m) {
   return r.finished() && m.sequence != 0;
 }
 
-bool readState(ByteReader& r, StateMessage& m) {
-  m.objectId = r.varU32();
-  m.entries = r.rest();
-  return r.finished() && m.objectId != 0 && !m.entries.empty();
+/// The smallest block: two empty presence bit strings.
+constexpr uint32_t kMinBlock = 2;
+
+/// Hands over each object block of a State body; a block whose framing is broken
+/// drops it and the rest of the body.
+void decodeState(ByteReader& r, MessageHandler& h) {
+  if (r.remaining() == 0) return h.onDropped(DropReason::MalformedBody);
+  while (r.remaining() > 0) {
+    StateMessage m;
+    m.objectId = r.varU32();
+    const uint32_t length = r.varU32();
+    m.block = r.bytes(length);
+    if (!r.ok() || m.objectId == 0 || length < kMinBlock) return h.onDropped(DropReason::MalformedBody);
+    h.onState(m);
+  }
 }
 
 template <class M>
@@ -117,7 +128,7 @@ void decodeMessage(MessageType type, std::span<const uint8_t> bodyBytes, Message
     case MessageType::Transform:
       return deliver(body, h, readTransform, &MessageHandler::onTransform);
     case MessageType::Sequence: return deliver(body, h, readSequence, &MessageHandler::onSequence);
-    case MessageType::State: return deliver(body, h, readState, &MessageHandler::onState);
+    case MessageType::State: return decodeState(body, h);
   }
   h.onDropped(DropReason::UnknownMessageType);
 }
@@ -183,41 +194,75 @@ bool writeSequence(std::vector<uint8_t>& out, const SequenceMessage& m) {
   });
 }
 
-bool writeState(std::vector<uint8_t>& out, const StateMessage& m) {
-  return writeMessage(out, MessageType::State, [&](ByteWriter& w) {
-    w.varU32(m.objectId);
-    w.bytes(m.entries);
-  });
+bool writeState(std::vector<uint8_t>& out, std::span<const uint8_t> body) {
+  return writeMessage(out, MessageType::State, [&](ByteWriter& w) { w.bytes(body); });
 }
 
 namespace {
-constexpr uint32_t kKindBits = 2;
-constexpr uint32_t kKindMask = (1u << kKindBits) - 1;
-}  // namespace
 
-void appendVariableEntry(std::vector<uint8_t>& entries, uint32_t slot, std::span<const uint8_t> value) {
-  ByteWriter w(entries);
-  w.varU32(slot << kKindBits | static_cast<uint32_t>(StateEntryKind::Variable));
-  w.bytes(value);
+constexpr size_t kSlotsPerByte = 7;
+constexpr uint8_t kMoreBytes = 0x80;
+/// Enough bytes for every 16-bit slot.
+constexpr size_t kMaxPresenceBytes = (UINT16_MAX + 1) / kSlotsPerByte + 1;
+
+void writePresence(ByteWriter& w, const std::vector<uint16_t>& slots) {
+  const size_t bytes = slots.empty() ? 1 : slots.back() / kSlotsPerByte + 1;
+  std::vector<uint8_t> bits(bytes, 0);
+  for (uint16_t slot : slots) bits[slot / kSlotsPerByte] |= uint8_t(1u << (slot % kSlotsPerByte));
+  for (size_t i = 0; i + 1 < bytes; ++i) bits[i] |= kMoreBytes;
+  w.bytes(bits);
 }
 
-void appendPoseEntry(std::vector<uint8_t>& entries, uint16_t behaviour, uint16_t tick, const TransformState& pose) {
-  ByteWriter w(entries);
-  w.varU32(uint32_t{behaviour} << kKindBits | static_cast<uint32_t>(StateEntryKind::Pose));
+}  // namespace
+
+void StateBlockWriter::variable(uint16_t slot, std::span<const uint8_t> value) {
+  assert((variableSlots_.empty() || slot > variableSlots_.back()) && "variables in increasing slot order");
+  variableSlots_.push_back(slot);
+  values_.insert(values_.end(), value.begin(), value.end());
+}
+
+void StateBlockWriter::pose(uint16_t behaviour, uint16_t tick, const TransformState& pose) {
+  assert((poseSlots_.empty() || behaviour > poseSlots_.back()) && "poses in increasing behaviour order");
+  poseSlots_.push_back(behaviour);
+  ByteWriter w(poses_);
   w.u16(tick);
   quantised_pose::write(w, pose);
 }
 
-bool readStateEntryKey(ByteReader& r, StateEntryKind& kind, uint16_t& slot) {
-  const uint32_t key = r.varU32();
-  const uint32_t k = key & kKindMask;
-  if (k > static_cast<uint32_t>(StateEntryKind::Pose) || (key >> kKindBits) > UINT16_MAX) r.fail();
-  kind = static_cast<StateEntryKind>(k);
-  slot = static_cast<uint16_t>(key >> kKindBits);
-  return r.ok();
+void StateBlockWriter::appendTo(std::vector<uint8_t>& body, uint32_t objectId) const {
+  std::vector<uint8_t> block;
+  ByteWriter b(block);
+  writePresence(b, variableSlots_);
+  b.bytes(values_);
+  writePresence(b, poseSlots_);
+  b.bytes(poses_);
+  ByteWriter w(body);
+  w.varU32(objectId);
+  w.varU32(static_cast<uint32_t>(block.size()));
+  w.bytes(block);
 }
 
-void readPoseEntry(ByteReader& r, uint16_t& tick, TransformState& pose) {
+std::vector<uint16_t> readPresence(ByteReader& r) {
+  std::vector<uint16_t> slots;
+  for (size_t i = 0; i < kMaxPresenceBytes; ++i) {
+    const uint8_t bits = r.u8();
+    if (!r.ok() || (i > 0 && bits == 0)) break;  // cut short, or a needless trailing byte
+    for (size_t bit = 0; bit < kSlotsPerByte; ++bit) {
+      const size_t slot = i * kSlotsPerByte + bit;
+      if (!(bits & (1u << bit))) continue;
+      if (slot > UINT16_MAX) {
+        r.fail();
+        return {};
+      }
+      slots.push_back(static_cast<uint16_t>(slot));
+    }
+    if (!(bits & kMoreBytes)) return slots;
+  }
+  r.fail();
+  return {};
+}
+
+void readBlockPose(ByteReader& r, uint16_t& tick, TransformState& pose) {
   tick = r.u16();
   pose = quantised_pose::read(r);
 }

@@ -3,10 +3,11 @@
 //
 // A packet is a sequence of messages, each a header (type u8, body length u16,
 // little-endian) and its body. A packet from an honest peer starts with a
-// Sequence message; docs/wire-format.md describes the whole format. Bodies are strict: every field must be present and
-// nothing may follow the last one. Values inside bodies are in their types'
-// NetCodec form, so their sizes are only known to the receiver's own objects;
-// they travel as opaque spans that the object decodes.
+// Sequence message; docs/wire-format.md describes the whole format. Bodies are
+// strict: every field must be present and nothing may follow the last one.
+// Values inside bodies are in their types' NetCodec form, so their sizes are
+// only known to the receiver's own objects; they travel as opaque spans that
+// the object decodes.
 //
 // Decoding never trusts a length: a header that announces more body than the
 // packet holds ends the packet, a malformed body skips that message only. The
@@ -30,7 +31,7 @@ enum class MessageType : uint8_t {
   ServerCall = 5,  // owner -> server
   Transform = 6,   // owner -> server -> everyone else, unreliably: a pose at full precision
   Sequence = 7,    // first in every packet: its number and the newest state packet taken from the other end
-  State = 8,       // owner -> server -> everyone else, unreliably: one object's latest poses and values
+  State = 8,       // owner -> server -> everyone else, unreliably: latest poses and values, a block per object
 };
 
 /// Numbers count packets of one direction of one connection, from 1, skipping 0 when
@@ -40,17 +41,31 @@ struct SequenceMessage {
   uint16_t ack = 0;
 };
 
-/// One object's entries, back to back: a key (varint: slot << 2 | kind), then for a
-/// variable (kind 0, slot = the variable's position among all the object's
-/// variables) its value in NetCodec form, for a pose (kind 1, slot = the
-/// behaviour) the owner's tick (u16) and the quantised pose. The values' sizes are
-/// known to the object alone, so the entries travel as one opaque span.
+/// One object's part of a State message, its block: the slots of the variables
+/// whose values follow (a presence bit string), those values in slot order in
+/// NetCodec form, the behaviours whose poses follow (another bit string), and
+/// for each the owner's tick (u16) and the quantised pose. A variable's slot is
+/// its position among all the object's variables; the values' sizes are known
+/// to the object alone, so the block travels as one opaque span.
 struct StateMessage {
   uint32_t objectId = 0;
-  std::span<const uint8_t> entries;
+  std::span<const uint8_t> block;
 };
 
-enum class StateEntryKind : uint8_t { Variable = 0, Pose = 1 };
+/// Builds one object's block: variables in increasing slot order, then poses in
+/// increasing behaviour order.
+class StateBlockWriter {
+ public:
+  void variable(uint16_t slot, std::span<const uint8_t> value);
+  void pose(uint16_t behaviour, uint16_t tick, const TransformState& pose);
+  bool empty() const { return variableSlots_.empty() && poseSlots_.empty(); }
+  /// Appends the object's id, the block's length and the block to a State message's body.
+  void appendTo(std::vector<uint8_t>& body, uint32_t objectId) const;
+
+ private:
+  std::vector<uint16_t> variableSlots_, poseSlots_;
+  std::vector<uint8_t> values_, poses_;
+};
 
 struct WelcomeMessage {
   uint16_t protocolVersion = 0;
@@ -111,10 +126,8 @@ bool writeVariable(std::vector<uint8_t>& out, const VariableMessage& m);
 bool writeServerCall(std::vector<uint8_t>& out, const ServerCallMessage& m);
 bool writeTransform(std::vector<uint8_t>& out, const TransformMessage& m);
 bool writeSequence(std::vector<uint8_t>& out, const SequenceMessage& m);
-bool writeState(std::vector<uint8_t>& out, const StateMessage& m);
-/// Append one entry to a State message's entries.
-void appendVariableEntry(std::vector<uint8_t>& entries, uint32_t slot, std::span<const uint8_t> value);
-void appendPoseEntry(std::vector<uint8_t>& entries, uint16_t behaviour, uint16_t tick, const TransformState& pose);
+/// A State message of object blocks (StateBlockWriter::appendTo) back to back.
+bool writeState(std::vector<uint8_t>& out, std::span<const uint8_t> body);
 /// Appends one entry to a spawn's state buffer.
 void appendStateEntry(std::vector<uint8_t>& state, const StateEntry& e);
 
@@ -129,6 +142,7 @@ class MessageHandler {
   virtual void onServerCall(const ServerCallMessage&) {}
   virtual void onTransform(const TransformMessage&) {}
   virtual void onSequence(const SequenceMessage&) {}
+  /// Once for each object of a State message.
   virtual void onState(const StateMessage&) {}
   virtual void onDropped(DropReason) {}
 };
@@ -153,9 +167,11 @@ bool forEachStateEntry(std::span<const uint8_t> state, F&& fn) {
   return true;
 }
 
-/// Reads the key of a State entry; false (reader failed) for an unknown kind or a slot past 16 bits.
-bool readStateEntryKey(ByteReader& r, StateEntryKind& kind, uint16_t& slot);
-/// Reads the rest of a pose entry.
-void readPoseEntry(ByteReader& r, uint16_t& tick, TransformState& pose);
+// ---- reading a State block ------------------------------------------------------
+/// Reads a presence bit string into the slots it names, in increasing order;
+/// marks the reader failed on a form no writer makes (a needless zero byte, slots past 16 bits).
+std::vector<uint16_t> readPresence(ByteReader& r);
+/// Reads one pose of a block.
+void readBlockPose(ByteReader& r, uint16_t& tick, TransformState& pose);
 
 }  // namespace rl

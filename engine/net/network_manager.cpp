@@ -78,6 +78,8 @@ bool NetworkManager::beginSession(Role role) {
   tick_ = 0;
   tickClock_ = 0;
   nextClientId_ = 1;
+  nextObjectId_ = 1;  // every copy of the last session is gone
+  refusedReported_ = transport_->refusedAttempts();
   return true;
 }
 
@@ -106,7 +108,7 @@ void NetworkManager::shutdown() {
   if (!isRunning()) return;
   const bool wasServer = isServer(), wasClient = isClient(), wasHost = isHost();
   // What was written before the stop still leaves, ahead of the transport's goodbye.
-  queueDirtyVariables();
+  queueDirtyVariables(true);
   flushOutboxes();
   logSessionEnd();
   endSession();

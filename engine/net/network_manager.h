@@ -62,6 +62,7 @@ class NetworkBehaviour;
 class NetworkObject;
 class MessageHandler;
 class NetworkTransform;
+class StateBlockWriter;
 struct SpawnMessage;
 
 struct NetworkConfig {
@@ -197,16 +198,20 @@ class NetworkManager : public Behaviour {
   /// With `allReliable` every change goes reliably, and so does every value still
   /// owed as latest state, so that whatever follows arrives after them.
   void queueDirtyVariables(bool allReliable = false);
+  /// Owes every peer the pose of each transform this peer owns that moved since.
   void oweOwnedPoses();
+  /// Sends each peer its reliable packets, then its state packet.
   void flushOutboxes();
+  /// One state packet of what `peer` is owed (and the ack it is owed), if either.
   void sendStatePacket(Peer& peer);
-  /// Appends an owed entry's current value to `entries`, or a full-precision pose
-  /// message to `fullPoses`; false when the entry no longer exists.
-  bool writeOwedEntry(const StateKey& key, std::vector<uint8_t>& entries, std::vector<uint8_t>& fullPoses) const;
+  /// Adds an owed entry's current value to its object's block, or a full-precision
+  /// pose message to `fullPoses`; false when the entry no longer exists.
+  bool writeOwedEntry(const StateKey& key, StateBlockWriter& block, std::vector<uint8_t>& fullPoses) const;
   /// The peers that changes of `object` made here go to.
   std::vector<Peer*> recipients(const NetworkObject& object);
   void broadcast(const std::vector<uint8_t>& message, ClientId except = kNoClientId);
   void sendToServer(const std::vector<uint8_t>& message);
+  /// `peer` took this peer's state packet `ack` (0: none yet).
   void acknowledged(Peer& peer, uint16_t ack);
   std::vector<uint8_t> spawnMessage(const NetworkObject& object) const;
 
@@ -218,6 +223,8 @@ class NetworkManager : public Behaviour {
   void serverLost(std::string_view reason);
   void reportDrop(Peer& peer, DropReason reason);
   void disconnectMisbehavingPeers();
+  /// A flood of refused connection attempts leaves a line now and then, with its count.
+  void reportRefusedAttempts();
   std::string describe(const Peer& peer) const;
   /// Whether a line about a peer's drops may be written now, and how many were held back before it.
   std::optional<uint64_t> admitDropLine(Peer& peer);
@@ -245,6 +252,8 @@ class NetworkManager : public Behaviour {
   ClientId nextClientId_ = 1;
   std::unique_ptr<Peer> server_;  // client side, once connected
   LogBudget sessionDropLines_{40, 10};  // lines about drops from all peers together: reconnects start afresh per peer
+  uint64_t refusedReported_ = 0;  // the transport's refused attempts already in a log line
+  LogBudget refusalLines_{1, 10};
 
   std::set<std::string, std::less<>> templates_;
   std::string playerTemplate_;

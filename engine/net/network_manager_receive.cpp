@@ -15,8 +15,8 @@
 namespace rl {
 
 /// What every packet brings whichever side takes it: its number, which stamps
-/// the values it carries, the ack of this end's state packets, and state
-/// entries. A packet that carried state is acknowledged once taken, unless it
+/// the values it carries, the ack of this end's state packets, and object
+/// blocks of latest state. A packet that carried state is acknowledged once taken, unless it
 /// addressed an object not spawned here yet: then the values it carried stay
 /// owed. A packet of nothing but an ack needs none.
 class NetworkManager::PacketReceiver : public MessageHandler {
@@ -35,15 +35,12 @@ class NetworkManager::PacketReceiver : public MessageHandler {
     carriedState_ = true;
     NetworkObject* object = addressedObject(msg.objectId);
     if (!object) return;
-    ByteReader r(msg.entries);
-    while (r.remaining() > 0) {
-      StateEntryKind kind;
-      uint16_t slot;
-      if (!readStateEntryKey(r, kind, slot)) return drop(DropReason::MalformedBody);
-      const bool readable = kind == StateEntryKind::Variable ? takeVariableEntry(*object, slot, r)
-                                                             : takePoseEntry(*object, slot, r);
-      if (!readable) return;  // the rest of the entries cannot be framed
-    }
+    ByteReader r(msg.block);
+    for (uint16_t slot : readPresence(r))
+      if (!takeVariableEntry(*object, slot, r)) return;  // the rest of the block cannot be framed
+    for (uint16_t behaviour : readPresence(r))
+      if (!takePoseEntry(*object, behaviour, r)) return;
+    if (!r.finished()) drop(DropReason::MalformedBody);
   }
 
   /// After the whole packet: acknowledges it when it was a state packet taken whole.
@@ -106,7 +103,7 @@ class NetworkManager::PacketReceiver : public MessageHandler {
   bool takePoseEntry(NetworkObject& object, uint16_t behaviour, ByteReader& r) {
     uint16_t tick;
     TransformState pose;
-    readPoseEntry(r, tick, pose);
+    readBlockPose(r, tick, pose);
     if (!r.ok()) return drop(DropReason::MalformedBody), false;
     auto* t = dynamic_cast<NetworkTransform*>(object.networkBehaviour(behaviour));
     if (!t) return drop(DropReason::UnknownBehaviour), true;
@@ -116,7 +113,8 @@ class NetworkManager::PacketReceiver : public MessageHandler {
   /// The owner's tick nearest the newest one taken, from its low 16 bits.
   static uint32_t widenTick(uint32_t newest, uint16_t low) {
     if (newest == 0) return low;
-    const int64_t widened = int64_t{newest} + static_cast<int16_t>(static_cast<uint16_t>(low - static_cast<uint16_t>(newest)));
+    const auto delta = static_cast<int16_t>(static_cast<uint16_t>(low - static_cast<uint16_t>(newest)));
+    const int64_t widened = int64_t{newest} + delta;
     return widened > 0 ? static_cast<uint32_t>(widened) : 0;
   }
 
@@ -169,16 +167,16 @@ class NetworkManager::ServerReceiver : public PacketReceiver {
   }
   /// The addressed behaviour if it exists and the sender owns its object; else drops.
   NetworkBehaviour* ownedBehaviour(uint32_t objectId, uint16_t behaviour) {
-    NetworkObject* object = m_.spawnedObject(objectId);
-    if (!object) return drop(DropReason::UnknownObject), nullptr;
+    NetworkObject* object = addressedObject(objectId);
+    if (!object) return nullptr;
     NetworkBehaviour* b = object->networkBehaviour(behaviour);
     if (!b) return drop(DropReason::UnknownBehaviour), nullptr;
-    if (object->ownerClientId() != from_.clientId) return drop(DropReason::NotOwner), nullptr;
     return b;
   }
   void tookValue(NetworkVariableBase& v) override { v.markDirty(); }  // passed on at the next tick
   void tookPose(NetworkObject& object, NetworkTransform& t) override {
-    for (Peer* p : m_.recipients(object)) p->owed.owe({object.networkObjectId(), StateEntryKind::Pose, t.behaviourIndex()});
+    const StateKey key{object.networkObjectId(), StateEntryKind::Pose, t.behaviourIndex()};
+    for (Peer* p : m_.recipients(object)) p->owed.owe(key);
   }
 };
 
@@ -281,6 +279,17 @@ void NetworkManager::receive() {
     handle(event);
     disconnectMisbehavingPeers();
   }
+  if (isRunning()) reportRefusedAttempts();
+}
+
+void NetworkManager::reportRefusedAttempts() {
+  if (!isServer()) return;
+  const uint64_t refused = transport_->refusedAttempts();
+  if (refused <= refusedReported_ || !refusalLines_.admit(game().time().realTime())) return;
+  game().log().warn("net: refused {} connection attempts (unverified source, too many from one address or no free "
+                    "slot); {} since the transport started",
+                    refused - refusedReported_, refused);
+  refusedReported_ = refused;
 }
 
 void NetworkManager::handle(const TransportEvent& event) {

@@ -101,45 +101,52 @@ void NetworkManager::sendStatePacket(Peer& peer) {
   peer.resumeAt = 0;
 
   const uint16_t sequence = peer.numbers.next();
-  std::vector<uint8_t> packet, entries, fullPoses, message;
+  std::vector<uint8_t> body, fullPoses, objectBody, objectFullPoses;
   std::vector<StateKey> carried, gone, objectKeys;
-  writeSequence(packet, {sequence, peer.numbers.ack()});
+  StateBlockWriter block;
+  // Room left for object blocks once the Sequence and State headers are in.
+  const size_t room = wire::kUnreliablePacketTarget - wire::kSequenceMessageSize - wire::kMessageHeaderSize;
   auto endObject = [&](uint32_t object) {
-    message.clear();
-    if (!entries.empty()) writeState(message, {object, entries});
-    message.insert(message.end(), fullPoses.begin(), fullPoses.end());
-    entries.clear();
-    fullPoses.clear();
-    if (message.empty()) return true;
-    if (!carried.empty() && packet.size() + message.size() > wire::kUnreliablePacketTarget) return false;
-    packet.insert(packet.end(), message.begin(), message.end());
-    carried.insert(carried.end(), objectKeys.begin(), objectKeys.end());
-    ++stats_.messagesSent;
-    return true;
+    objectBody.clear();
+    if (!block.empty()) block.appendTo(objectBody, object);
+    block = {};
+    const size_t size = objectBody.size() + objectFullPoses.size();
+    const bool fits = carried.empty() || body.size() + fullPoses.size() + size <= room;
+    if (size == 0) gone.insert(gone.end(), objectKeys.begin(), objectKeys.end());  // nothing it can send now
+    if (fits && size > 0) {
+      body.insert(body.end(), objectBody.begin(), objectBody.end());
+      fullPoses.insert(fullPoses.end(), objectFullPoses.begin(), objectFullPoses.end());
+      carried.insert(carried.end(), objectKeys.begin(), objectKeys.end());
+      ++stats_.messagesSent;
+    }
+    objectFullPoses.clear();
+    objectKeys.clear();
+    return fits;
   };
-  objectKeys.clear();
   for (size_t i = 0; i < keys.size(); ++i) {
     const StateKey& key = keys[i];
-    if (writeOwedEntry(key, entries, fullPoses))
+    if (writeOwedEntry(key, block, objectFullPoses))
       objectKeys.push_back(key);
     else
       gone.push_back(key);
     const bool lastOfObject = i + 1 == keys.size() || keys[i + 1].object != key.object;
-    if (!lastOfObject) continue;
-    if (!endObject(key.object)) {
+    if (lastOfObject && !endObject(key.object)) {
       peer.resumeAt = key.object;
       break;
     }
-    objectKeys.clear();
   }
   for (const StateKey& key : gone) peer.owed.forgive(key);
   if (carried.empty() && !peer.numbers.ackOwed()) return;
+  std::vector<uint8_t> packet;
+  writeSequence(packet, {sequence, peer.numbers.ack()});
+  if (!body.empty()) writeState(packet, body);
+  packet.insert(packet.end(), fullPoses.begin(), fullPoses.end());
   transport_->send(peer.connection, Delivery::Unreliable, packet);
   peer.owed.sent(sequence, carried);
   peer.numbers.ackSent();
 }
 
-bool NetworkManager::writeOwedEntry(const StateKey& key, std::vector<uint8_t>& entries,
+bool NetworkManager::writeOwedEntry(const StateKey& key, StateBlockWriter& block,
                                     std::vector<uint8_t>& fullPoses) const {
   NetworkObject* object = spawnedObject(key.object);
   if (!object) return false;
@@ -148,7 +155,7 @@ bool NetworkManager::writeOwedEntry(const StateKey& key, std::vector<uint8_t>& e
     if (!v) return false;
     std::vector<uint8_t> value;
     v->writeValue(value);
-    appendVariableEntry(entries, key.slot, value);
+    block.variable(key.slot, value);
     return true;
   }
   auto* t = dynamic_cast<NetworkTransform*>(object->networkBehaviour(key.slot));
@@ -158,7 +165,7 @@ bool NetworkManager::writeOwedEntry(const StateKey& key, std::vector<uint8_t>& e
   const uint32_t tick = own ? tick_ : t->newestTick();
   const TransformState pose = own ? t->currentState() : t->newestState();
   if (quantised_pose::fits(pose))
-    appendPoseEntry(entries, key.slot, static_cast<uint16_t>(tick), pose);
+    block.pose(key.slot, static_cast<uint16_t>(tick), pose);
   else if (isPlausible(pose))
     writeTransform(fullPoses, {key.object, key.slot, tick, pose});
   return true;

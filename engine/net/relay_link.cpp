@@ -39,7 +39,7 @@ bool RelayLink::start() {
 void RelayLink::sendBind(double now) {
   socket_.sendTo(*relay_, bind_);
   stats_.bytesSent += bind_.size();
-  ++stats_.packetsSent;
+  ++stats_.datagramsSent;
   lastBindSent_ = now;
 }
 
@@ -70,7 +70,7 @@ void RelayLink::receive(double now, const Handler& handler) {
   for (int read = 0; read < kMaxReadsPerPoll && (state_ == State::Binding || state_ == State::Bound); ++read) {
     const std::optional<size_t> size = socket_.receive(buffer_, from);
     if (!size) return;
-    ++stats_.packetsReceived;
+    ++stats_.datagramsReceived;
     stats_.bytesReceived += *size;
     if (!(from == *relay_) || *size > relay::kMaxDatagram) {
       ++stats_.dropped;
@@ -111,7 +111,7 @@ bool RelayLink::sendSealed(Kind kind, relay::Slot slot, std::span<const uint8_t>
   relay::sealInto(out_, {kind, session_, ++sent_, slot}, relay::Direction::ToRelay, payload, endpoint_.key);
   if (!socket_.sendTo(*relay_, out_)) return false;
   stats_.bytesSent += out_.size();
-  ++stats_.packetsSent;
+  ++stats_.datagramsSent;
   return true;
 }
 

@@ -32,8 +32,8 @@ struct RelayLinkSettings {
 struct RelayLinkStats {
   uint64_t bytesSent = 0;  // datagrams as sent to the relay
   uint64_t bytesReceived = 0;
-  uint64_t packetsSent = 0;
-  uint64_t packetsReceived = 0;
+  uint64_t datagramsSent = 0;
+  uint64_t datagramsReceived = 0;
   uint64_t dropped = 0;  // not from the relay, malformed, replayed or not opening
 };
 

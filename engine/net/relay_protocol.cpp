@@ -81,7 +81,7 @@ std::vector<uint8_t> encodeBind(std::span<const uint8_t> token, uint64_t bindSeq
   std::vector<uint8_t> out(kBindFixed + token.size());
   out[0] = static_cast<uint8_t>(Kind::Bind);
   putU16(out.data() + kKindSize, static_cast<uint16_t>(token.size()));
-  std::memcpy(out.data() + kKindSize + 2, token.data(), token.size());
+  if (!token.empty()) std::memcpy(out.data() + kKindSize + 2, token.data(), token.size());
   putU64(out.data() + kKindSize + 2 + token.size(), bindSequence);
   proofOf(std::span(out).first(out.size() - kProofSize), peerKey, out.data() + out.size() - kProofSize);
   return out;

@@ -24,6 +24,11 @@ double steadySeconds() {
 
 RelayTransport::RelayTransport(RelayTransportSettings settings) : settings_(std::move(settings)) {
   settings_.enet.mtu = kEnetMtu;
+  // Every client reaches the local ENet host from a loopback shim, so per-address
+  // limits would count them all as one machine. The relay has already let each
+  // one in by its token, one slot per player.
+  settings_.enet.maxPeersPerAddress = settings_.enet.maxPeers;
+  settings_.enet.maxPendingPerAddress = settings_.enet.maxPeers;
   buffer_.resize(relay::kMaxDatagram + 1);
 }
 
@@ -160,13 +165,21 @@ void RelayTransport::close() {
 }
 
 TransportStats RelayTransport::stats() const {
+  // The medium is the relay link: its sealed datagrams are what crosses the
+  // network. Packets are the layer's, as ENet took and delivered them.
   TransportStats t = closedTotals_;
-  if (!link_) return t;
-  const RelayLinkStats& s = link_->stats();
-  t.bytesSent += s.bytesSent;
-  t.bytesReceived += s.bytesReceived;
-  t.packetsSent += s.packetsSent;
-  t.packetsReceived += s.packetsReceived;
+  if (link_) {
+    const RelayLinkStats& s = link_->stats();
+    t.bytesSent += s.bytesSent;
+    t.bytesReceived += s.bytesReceived;
+    t.datagramsSent += s.datagramsSent;
+    t.datagramsReceived += s.datagramsReceived;
+  }
+  if (enet_) {
+    const TransportStats e = enet_->stats();
+    t.packetsSent += e.packetsSent;
+    t.packetsReceived += e.packetsReceived;
+  }
   return t;
 }
 

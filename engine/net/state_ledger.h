@@ -5,14 +5,17 @@
 // new version and forgets the old, so a peer is never sent anything older than
 // what it has, and nothing is sent again once it has arrived.
 #include <compare>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <map>
 #include <vector>
 
-#include "engine/net/message.h"
 
 namespace rl {
+
+/// Variables and poses are owed apart: a variable's slot and a pose's behaviour are different numbers.
+enum class StateEntryKind : uint8_t { Variable, Pose };
 
 struct StateKey {
   uint32_t object = 0;

@@ -64,6 +64,11 @@ class Transport {
 
   virtual TransportStats stats() const = 0;
 
+  /// A server's connection attempts refused before they became connections
+  /// (unverified, too many from one address, no free slot), since it was made;
+  /// 0 where the transport has no such checks.
+  virtual uint64_t refusedAttempts() const { return 0; }
+
   /// Where a connection comes from, for log lines ("127.0.0.1:50123"); never empty.
   virtual std::string describeConnection(ConnectionId connection) const {
     return "connection " + std::to_string(connection);

@@ -2,6 +2,7 @@
 
 #include <enet/enet.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "engine/net/handshake_datagram.h"
@@ -13,8 +14,9 @@ namespace {
 /// callback carries no user pointer.
 thread_local UdpTransport* servicing = nullptr;
 
-/// How often a handshake command is resent while unanswered.
-constexpr uint32_t kHandshakeResendMs = 500;
+/// A reliable command is resent at least this often while unanswered (or at
+/// twice the round trip, when that is longer).
+constexpr uint32_t kSteadyResendMs = 500;
 
 /// A connection a server has been asked for that has not completed ENet's handshake.
 bool halfOpen(const ENetPeer& peer) {
@@ -235,14 +237,17 @@ void UdpTransport::forgetStalePending() {
   pendingSince_.swap(still);
 }
 
-void UdpTransport::keepHandshakeResendsSteady() {
+void UdpTransport::keepResendsSteady() {
   for (size_t i = 0; i < host_->peerCount; ++i) {
     ENetPeer& peer = host_->peers[i];
-    if (peer.state != ENET_PEER_STATE_CONNECTING && peer.state != ENET_PEER_STATE_ACKNOWLEDGING_CONNECT) continue;
+    if (peer.state == ENET_PEER_STATE_DISCONNECTED || peer.state == ENET_PEER_STATE_ZOMBIE) continue;
+    // A handshake has no round trip measured yet (ENet assumes 500 ms).
+    const bool handshake = peer.state == ENET_PEER_STATE_CONNECTING || peer.state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT;
+    const uint32_t cap = handshake ? kSteadyResendMs : std::max(kSteadyResendMs, 2 * peer.roundTripTime);
     for (ENetListIterator it = enet_list_begin(&peer.sentReliableCommands); it != enet_list_end(&peer.sentReliableCommands);
          it = enet_list_next(it)) {
       auto* command = reinterpret_cast<ENetOutgoingCommand*>(it);
-      if (command->roundTripTimeout > kHandshakeResendMs) command->roundTripTimeout = kHandshakeResendMs;
+      if (command->roundTripTimeout > cap) command->roundTripTimeout = cap;
     }
   }
 }
@@ -273,7 +278,7 @@ bool UdpTransport::poll(TransportEvent& event) {
   if (!host_) return false;
   if (hello_ && advanceHello(event)) return true;
   if (listening_) forgetStalePending();
-  keepHandshakeResendsSteady();
+  keepResendsSteady();
   if (takeEvent(event)) return true;
   return hello_ && advanceHello(event);  // the cookie came in just now: connect at once
 }

@@ -58,7 +58,7 @@ struct UdpSettings {
   uint32_t mtu = 0;
 
   /// A server forgets a connection that has not completed ENet's handshake after this long.
-  uint32_t pendingTimeoutMs = 5000;
+  uint32_t pendingTimeoutMs = 8000;
   /// Connections from one IP address a server keeps half-open at once; further
   /// requests from it are ignored until one completes or times out.
   size_t maxPendingPerAddress = 2;
@@ -100,6 +100,9 @@ class UdpTransport : public Transport {
   TransportStats stats() const override;
   std::string describeConnection(ConnectionId connection) const override;
   const HandshakeStats& handshakeStats() const { return handshake_; }
+  uint64_t refusedAttempts() const override {
+    return handshake_.connectsWithoutCookie + handshake_.connectsOverAddressCap + handshake_.connectsWithoutSlot;
+  }
 
  private:
   /// A client's attempt before the cookie arrived.
@@ -131,9 +134,12 @@ class UdpTransport : public Transport {
   bool evictForFairShare(size_t newcomerShare);
   /// Forgets half-open connections older than pendingTimeoutMs.
   void forgetStalePending();
-  /// Handshake commands (a client's connect, a server's verify) are resent at a
-  /// steady pace instead of ENet's doubling back-off, so a join survives loss.
-  void keepHandshakeResendsSteady();
+  /// Reliable commands (a client's connect, a server's verify, every reliable
+  /// packet after) are resent at a steady pace, at least every 500 ms or twice
+  /// the round trip, instead of ENet's doubling back-off: at 20 % loss the
+  /// doubling leaves five tries within the timeout, and one packet in two
+  /// hundred would end its connection.
+  void keepResendsSteady();
   /// Client: repeats the hello, connects once the cookie is in; true with a
   /// Disconnected event when the attempt failed.
   bool advanceHello(TransportEvent& event);

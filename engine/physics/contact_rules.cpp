@@ -67,12 +67,22 @@ void ContactRules::prepare(btDispatcher& dispatcher) const {
     const btCollisionObject& a = *manifold->getBody0();
     const btCollisionObject& b = *manifold->getBody1();
     if (isTriggerObject(a) || isTriggerObject(b)) continue;
+    // Points of one manifold mostly share their child shapes: colliders and the ignore rule are
+    // looked up once per run of points with the same children.
+    int lastChildA = -2, lastChildB = -2;
+    const Collider *ca = nullptr, *cb = nullptr;
+    bool ignored = false;
     for (int i = manifold->getNumContacts() - 1; i >= 0; --i) {
       btManifoldPoint& point = manifold->getContactPoint(i);
-      const Collider* ca = colliderAt(a, point.m_index0);
-      const Collider* cb = colliderAt(b, point.m_index1);
+      if (point.m_index0 != lastChildA || point.m_index1 != lastChildB) {
+        lastChildA = point.m_index0;
+        lastChildB = point.m_index1;
+        ca = colliderAt(a, point.m_index0);
+        cb = colliderAt(b, point.m_index1);
+        ignored = ca && cb && ignores(*ca, *cb);
+      }
       if (!ca || !cb) continue;
-      if (ignores(*ca, *cb)) {
+      if (ignored) {
         manifold->removeContactPoint(i);
         continue;
       }

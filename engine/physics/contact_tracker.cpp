@@ -1,5 +1,7 @@
 #include "engine/physics/contact_tracker.h"
 
+#include <algorithm>
+
 #include <btBulletDynamicsCommon.h>
 
 #include "engine/physics/bullet_convert.h"
@@ -37,54 +39,76 @@ void ContactTracker::sample(btDispatcher& dispatcher) {
     const btCollisionObject& objectA = *manifold->getBody0();
     const btCollisionObject& objectB = *manifold->getBody1();
     const bool trigger = isTriggerObject(objectA) || isTriggerObject(objectB);
+    // The points of one manifold mostly share their child shapes: the collider pair (and
+    // whether it is tracked) is worked out once per run of points with the same children.
+    int lastChildA = -2, lastChildB = -2;
+    Pair* pair = nullptr;
+    bool swapped = false;
     for (int i = 0; i < manifold->getNumContacts(); ++i) {
       const btManifoldPoint& point = manifold->getContactPoint(i);
       const float distance = point.getDistance();
       if (trigger ? distance >= 0 : distance > kTouchDistance) continue;
-      Collider* ca = ContactRules::colliderAt(objectA, point.m_index0);
-      Collider* cb = ContactRules::colliderAt(objectB, point.m_index1);
-      if (!ca || !cb || ca == cb || rules_.ignores(*ca, *cb)) continue;
+      if (point.m_index0 != lastChildA || point.m_index1 != lastChildB) {
+        lastChildA = point.m_index0;
+        lastChildB = point.m_index1;
+        pair = pairFor(objectA, objectB, point, trigger, swapped);
+      }
+      if (!pair) continue;
       Contact contact{toRl(point.m_positionWorldOnA), toRl(point.m_positionWorldOnB),
                       toRl(point.m_normalWorldOnB), distance};
       Vec3 impulse = contact.normalOnB * point.m_appliedImpulse;
-      if (ca->id() > cb->id()) {
-        std::swap(ca, cb);
+      if (swapped) {
         std::swap(contact.pointOnA, contact.pointOnB);
         contact.normalOnB = -contact.normalOnB;
         impulse = -impulse;
       }
-      auto [it, added] = current_.try_emplace(keyOf(*ca, *cb));
-      Pair& pair = it->second;
-      if (added) {
-        pair.a = ca;
-        pair.b = cb;
-        pair.trigger = trigger;
-        pair.velocityOfBMinusA = approachVelocity(*cb) - approachVelocity(*ca);
-      }
       // Contacts are replaced by each newer sub-step that touches; impulses add up.
-      if (pair.contacts.empty() || pair.lastSample != sampleSerial_) {
-        pair.contacts.clear();
-        pair.lastSample = sampleSerial_;
+      if (pair->contacts.empty() || pair->lastSample != sampleSerial_) {
+        pair->contacts.clear();
+        pair->lastSample = sampleSerial_;
       }
-      pair.contacts.push_back(contact);
-      pair.impulseOnA += impulse;
+      pair->contacts.push_back(contact);
+      pair->impulseOnA += impulse;
     }
   }
 }
 
+ContactTracker::Pair* ContactTracker::pairFor(const btCollisionObject& objectA, const btCollisionObject& objectB,
+                                              const btManifoldPoint& point, bool trigger, bool& swapped) {
+  Collider* ca = ContactRules::colliderAt(objectA, point.m_index0);
+  Collider* cb = ContactRules::colliderAt(objectB, point.m_index1);
+  if (!ca || !cb || ca == cb || rules_.ignores(*ca, *cb)) return nullptr;
+  swapped = ca->id() > cb->id();
+  if (swapped) std::swap(ca, cb);
+  auto [it, added] = current_.try_emplace(keyOf(*ca, *cb));
+  Pair& pair = it->second;
+  if (added) {
+    pair.a = ca;
+    pair.b = cb;
+    pair.trigger = trigger;
+    pair.velocityOfBMinusA = approachVelocity(*cb) - approachVelocity(*ca);
+  }
+  return &pair;
+}
+
 void ContactTracker::endStep() {
-  std::vector<Event>& events = pending_;
   auto alive = [](const Pair& p) { return p.a && p.b; };
+  std::vector<uint64_t> exits, enters;
   for (auto& [key, pair] : previous_)
-    if (!current_.count(key) && alive(pair)) {
-      Pair gone = pair;
-      gone.contacts.clear();
-      gone.impulseOnA = {};
-      events.push_back({Change::Exit, std::move(gone)});
-    }
+    if (!current_.count(key) && alive(pair)) exits.push_back(key);
   for (auto& [key, pair] : current_)
-    if (!previous_.count(key) && alive(pair)) events.push_back({Change::Enter, pair});
-  previous_ = std::move(current_);
+    if (!previous_.count(key) && alive(pair)) enters.push_back(key);
+  // In collider id order (the keys' order), whatever order the pairs are kept in.
+  std::sort(exits.begin(), exits.end());
+  std::sort(enters.begin(), enters.end());
+  for (uint64_t key : exits) {
+    Pair gone = previous_.at(key);
+    gone.contacts.clear();
+    gone.impulseOnA = {};
+    pending_.push_back({Change::Exit, std::move(gone)});
+  }
+  for (uint64_t key : enters) pending_.push_back({Change::Enter, current_.at(key)});
+  previous_.swap(current_);
   current_.clear();
 }
 

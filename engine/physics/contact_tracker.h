@@ -7,13 +7,15 @@
 // tracker samples the manifolds after every sub-step; a pair that touched at
 // any sub-step of a step counts as touching in that step.
 #include <cstdint>
-#include <map>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/ref.h"
 #include "engine/math/vector.h"
 
+class btCollisionObject;
 class btDispatcher;
+class btManifoldPoint;
 
 namespace rl {
 
@@ -58,10 +60,15 @@ class ContactTracker {
  private:
   /// The velocity a collider's body came in with, before the sub-step's solver pushed it.
   static Vec3 approachVelocity(const Collider& c);
+  /// This step's pair of the colliders a contact point joins (made at its first touch), or
+  /// nullptr when the pair is not tracked; `swapped` tells that A is the point's second object.
+  Pair* pairFor(const btCollisionObject& objectA, const btCollisionObject& objectB, const btManifoldPoint& point,
+                bool trigger, bool& swapped);
 
   const ContactRules& rules_;
-  std::map<uint64_t, Pair> current_;
-  std::map<uint64_t, Pair> previous_;
+  // By pairKey; hashed, as every touching point of every sub-step looks its pair up.
+  std::unordered_map<uint64_t, Pair> current_;
+  std::unordered_map<uint64_t, Pair> previous_;
   std::vector<Event> pending_;
   uint64_t sampleSerial_ = 0;
 };

@@ -1,5 +1,7 @@
 #include "engine/prefs/preference_store.h"
 
+#include <unistd.h>
+
 #include <cassert>
 #include <chrono>
 #include <ctime>
@@ -50,6 +52,16 @@ fs::path moveAside(const fs::path& path, std::error_code& ec) {
   return aside;
 }
 
+/// An existing file that this process may read but not change in place (the
+/// file itself or its folder is read-only: SQLite needs both for its log).
+bool readableOnly(const fs::path& path) {
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) return false;
+  const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  return ::access(path.c_str(), R_OK) == 0 &&
+         (::access(path.c_str(), W_OK) != 0 || ::access(folder.c_str(), W_OK) != 0);
+}
+
 }  // namespace
 
 void logPrefsLineToStderr(std::string_view line) { std::cerr << line << '\n'; }
@@ -74,6 +86,20 @@ void PreferenceStore::openOrRecover() {
   std::error_code ec;
   if (path_.has_parent_path()) fs::create_directories(path_.parent_path(), ec);
   std::string problem;
+  if (readableOnly(path_)) {
+    try {
+      db_ = std::make_unique<PrefsDatabase>(path_.string(), PrefsDatabase::Access::ReadOnly);
+      log_("preferences: " + quoted(path_) + " may only be read; changes will not be kept");
+      return;
+    } catch (const PrefsDatabaseError& e) {
+      // Damaged as well, and it cannot be moved aside: the run keeps preferences in memory.
+      db_ = std::make_unique<PrefsDatabase>(kMemoryPath);
+      log_("preferences: " + quoted(path_) + " may only be read and could not be used (" + e.what() +
+           "); keeping preferences in memory for this run");
+      path_ = kMemoryPath;
+      return;
+    }
+  }
   try {
     db_ = std::make_unique<PrefsDatabase>(path_.string());
     return;
@@ -97,6 +123,7 @@ void PreferenceStore::openOrRecover() {
   }
   if (!aside.empty()) {
     line += "; moved it to " + quoted(aside);
+    movedAside_ = aside;
     try {
       db_ = std::make_unique<PrefsDatabase>(path_.string());
       log_(line + " and started a fresh store");

@@ -10,6 +10,8 @@
 //  - Every write is on disk when the call returns; there is no save call.
 //    A process killed at any moment leaves a valid file with every write that
 //    returned.
+//  - A file that may only be read (it or its folder is read-only) is read as
+//    it is; writes fail (logged once) and change nothing.
 //  - The store always works. A file that cannot be opened or fails its
 //    integrity check is reported in one log line, renamed aside with a time
 //    stamp (never deleted) and replaced by a fresh file; if even that fails,
@@ -62,6 +64,9 @@ class PreferenceStore {
 
   /// The file in use; ":memory:" once the store fell back to memory.
   const std::filesystem::path& path() const { return path_; }
+  /// Where the file went when it was found damaged at opening (and a fresh one
+  /// took its place); nothing when it was sound.
+  const std::optional<std::filesystem::path>& movedAside() const { return movedAside_; }
 
  private:
   struct MemoryTag {};
@@ -76,6 +81,7 @@ class PreferenceStore {
   std::filesystem::path path_;
   PrefsLog log_;
   std::unique_ptr<PrefsDatabase> db_;
+  std::optional<std::filesystem::path> movedAside_;
   // Only the first failure after opening is logged: a broken disk must not
   // flood the log from reads made every frame.
   mutable bool failureReported_ = false;

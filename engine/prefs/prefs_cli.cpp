@@ -155,6 +155,8 @@ std::string escapeText(std::string_view text) {
 
 std::string formatValue(const PrefValue& value) {
   if (const auto* i = std::get_if<int32_t>(&value)) return "int\t" + std::to_string(*i);
+  if (const auto* wide = std::get_if<int64_t>(&value))
+    return "int\t" + std::to_string(*wide) + "\t(beyond 32 bits: the game reads its default)";
   if (const auto* f = std::get_if<float>(&value)) {
     char buffer[32];
     // Shortest text that reads back as the same float.
@@ -164,8 +166,14 @@ std::string formatValue(const PrefValue& value) {
   return "text\t" + escapeText(std::get<std::string>(value));
 }
 
-void printEntry(std::ostream& out, std::string_view key, const PrefValue& value) {
-  out << escapeText(key) << '\t' << formatValue(value) << '\n';
+void printEntry(std::ostream& out, std::string_view key, const PrefValue& value, bool isDefault = false) {
+  out << escapeText(key) << '\t' << formatValue(value) << (isDefault ? "\t(default)" : "") << '\n';
+}
+
+const PrefEntry* defaultOf(const std::vector<PrefEntry>& defaults, const std::string& key) {
+  for (const PrefEntry& d : defaults)
+    if (d.key == key) return &d;
+  return nullptr;
 }
 
 void write(PreferenceStore& store, const std::string& key, const PrefValue& value) {
@@ -180,15 +188,25 @@ std::optional<PrefValue> find(const PreferenceStore& store, const std::string& k
   return std::nullopt;
 }
 
-int listEntries(const PreferenceStore& store, std::ostream& out) {
-  for (const PrefEntry& entry : store.entries()) printEntry(out, entry.key, entry.value);
+int listEntries(const PreferenceStore& store, const std::vector<PrefEntry>& defaults, std::ostream& out) {
+  const std::vector<PrefEntry> stored = store.entries();
+  for (const PrefEntry& entry : stored) printEntry(out, entry.key, entry.value);
+  for (const PrefEntry& d : defaults) {
+    bool written = false;
+    for (const PrefEntry& entry : stored) written = written || entry.key == d.key;
+    if (!written) printEntry(out, d.key, d.value, /*isDefault=*/true);
+  }
   return kPrefsOk;
 }
 
-int getEntry(const PreferenceStore& store, const std::string& key, std::ostream& out,
-             std::ostream& err) {
+int getEntry(const PreferenceStore& store, const std::string& key, const std::vector<PrefEntry>& defaults,
+             std::ostream& out, std::ostream& err) {
   std::optional<PrefValue> stored = find(store, key);
   if (!stored) {
+    if (const PrefEntry* d = defaultOf(defaults, key)) {
+      printEntry(out, key, d->value, /*isDefault=*/true);
+      return kPrefsOk;
+    }
     err << "rodalivre prefs: \"" << escapeText(key) << "\" is not set\n";
     return kPrefsKeyNotSet;
   }
@@ -216,7 +234,8 @@ int usageError(std::ostream& err, const std::string& message) {
 
 }  // namespace
 
-int runPrefsCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int runPrefsCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                    const std::vector<PrefEntry>& defaults) {
   ParsedCommand command = parse(args);
   if (command.error.empty() && command.help) {
     out << kUsage;
@@ -243,8 +262,14 @@ int runPrefsCommand(const std::vector<std::string>& args, std::ostream& out, std
     return kPrefsStoreFailed;
   }
   const std::string& sub = command.words[0];
-  if (sub == "list") return listEntries(store, out);
-  if (sub == "get") return getEntry(store, command.words[1], out, err);
+  if (store.movedAside() && sub != "set") {
+    // What would be read now is the fresh, empty store: say so instead.
+    err << "rodalivre prefs: the preferences file " << path << " was damaged; it was moved to "
+        << *store.movedAside() << " and an empty one took its place\n";
+    return kPrefsStoreFailed;
+  }
+  if (sub == "list") return listEntries(store, defaults, out);
+  if (sub == "get") return getEntry(store, command.words[1], defaults, out, err);
   return setEntry(store, command.words[1], *newValue, out, err);
 }
 

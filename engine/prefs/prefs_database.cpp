@@ -53,9 +53,9 @@ std::optional<PrefValue> columnValue(sqlite3_stmt* statement, int column) {
     case SQLITE_INTEGER: {
       sqlite3_int64 v = sqlite3_column_int64(statement, column);
       // Only 32-bit integers are ever written; a wider one was put there by
-      // hand and has no meaning to the game.
+      // another program and is kept whole.
       if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
-        return std::nullopt;
+        return PrefValue{static_cast<int64_t>(v)};
       return PrefValue{static_cast<int32_t>(v)};
     }
     case SQLITE_FLOAT:
@@ -78,7 +78,11 @@ void PrefsDatabase::StatementDeleter::operator()(sqlite3_stmt* statement) const 
   sqlite3_finalize(statement);
 }
 
-PrefsDatabase::PrefsDatabase(const std::string& path) {
+PrefsDatabase::PrefsDatabase(const std::string& path, Access access) {
+  if (access == Access::ReadOnly) {
+    openReadOnly(path);
+    return;
+  }
   try {
     // Even a failed open hands back a connection, closed below.
     int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
@@ -113,6 +117,26 @@ PrefsDatabase::PrefsDatabase(const std::string& path) {
   }
 }
 
+void PrefsDatabase::openReadOnly(const std::string& path) {
+  try {
+    // Immutable: no lock and no write-ahead index to create next to a file in a
+    // folder that may not be writable. Writes made since the last checkpoint by
+    // a game still running are not seen; a file nobody may write has none.
+    const std::string uri = "file:" + path + "?immutable=1";
+    int rc = sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    if (rc != SQLITE_OK) fail(rc, "opening read-only");
+    sqlite3_extended_result_codes(db_, 1);
+    checkIntegrity();
+    select_ = prepare(kSelect);
+    list_ = prepare(kList);
+  } catch (...) {
+    select_.reset();
+    list_.reset();
+    sqlite3_close(db_);
+    throw;
+  }
+}
+
 PrefsDatabase::~PrefsDatabase() {
   // Statements must go before the connection they belong to.
   select_.reset();
@@ -132,11 +156,14 @@ std::optional<PrefValue> PrefsDatabase::read(std::string_view key) {
 }
 
 void PrefsDatabase::write(std::string_view key, const PrefValue& value) {
+  if (!upsert_) throw PrefsDatabaseError(SQLITE_READONLY, "writing: the preferences file is read-only");
   sqlite3_stmt* s = upsert_.get();
   ResetOnExit reset(s);
   sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
   if (const auto* i = std::get_if<int32_t>(&value)) {
     sqlite3_bind_int(s, 2, *i);
+  } else if (const auto* wide = std::get_if<int64_t>(&value)) {
+    sqlite3_bind_int64(s, 2, *wide);
   } else if (const auto* f = std::get_if<float>(&value)) {
     sqlite3_bind_double(s, 2, *f);
   } else {

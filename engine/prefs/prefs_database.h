@@ -31,10 +31,14 @@ class PrefsDatabaseError : public std::runtime_error {
 
 class PrefsDatabase {
  public:
+  enum class Access { ReadWrite, ReadOnly };
+
   /// Opens or creates the file (":memory:" for a store that lives in memory),
   /// switches it to write-ahead logging with a sync on every commit, checks
   /// its integrity and prepares the statements. Throws if any step fails.
-  explicit PrefsDatabase(const std::string& path);
+  /// ReadOnly opens an existing file for reading only, touching nothing beside
+  /// it (for a file or folder this process may not write); writes then throw.
+  explicit PrefsDatabase(const std::string& path, Access access = Access::ReadWrite);
   ~PrefsDatabase();
   PrefsDatabase(const PrefsDatabase&) = delete;
   PrefsDatabase& operator=(const PrefsDatabase&) = delete;
@@ -53,6 +57,7 @@ class PrefsDatabase {
   };
   using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
 
+  void openReadOnly(const std::string& path);
   void execute(const char* sql);
   Statement prepare(const char* sql);
   void checkIntegrity();

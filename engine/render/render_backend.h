@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 // What draws a gathered frame. The GL backend draws into the window's
 // framebuffer; the headless backend draws nothing, so a game without a
 // display runs the very same scene logic.
@@ -20,6 +21,9 @@ class RenderBackend {
   virtual void shutdownImGui() {}
   virtual void newImGuiFrame() {}
   virtual void drawImGui(ImDrawData* /*data*/) {}
+  /// The UI texture (an ImGui texture id) of a picture of RGBA pixels, rows
+  /// top to bottom; nullptr where nothing is drawn. Valid for this frame.
+  virtual void* imageTexture(int /*width*/, int /*height*/, const uint8_t* /*rgba*/) { return nullptr; }
 };
 
 class HeadlessBackend : public RenderBackend {

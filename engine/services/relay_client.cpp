@@ -28,6 +28,12 @@ RelayAllocation allocationOf(const Json& j) {
 
 }  // namespace
 
+RelayEndpoint relayServerData(const RelayAllocation& allocation, std::string_view connectionType) {
+  RelayEndpoint e = allocation.endpoint;
+  e.connectionType = connectionType;
+  return e;
+}
+
 RelayClient::RelayClient(ServiceHttp& http, SigninClient& signin, std::string relayUrl)
     : http_(http), signin_(signin), url_(std::move(relayUrl)) {}
 

@@ -9,6 +9,7 @@
 // not found", ...). The endpoint data of a result is ready for the relay
 // transport (RelayTransport::setRelayServerData), connection type "dtls".
 #include <string>
+#include <string_view>
 
 #include "engine/core/future.h"
 #include "engine/net/relay_endpoint.h"
@@ -25,6 +26,11 @@ struct RelayAllocation {
   /// This player's relay endpoint data for the allocation.
   RelayEndpoint endpoint;
 };
+
+/// The relay endpoint data of an allocation for a transport that talks to the
+/// relay with `connectionType` ("dtls", sealed datagrams, is the one the relay
+/// transport speaks).
+RelayEndpoint relayServerData(const RelayAllocation& allocation, std::string_view connectionType);
 
 class RelayClient {
  public:

@@ -20,6 +20,10 @@ class Text : public UiElement {
   TextAnchor alignment = TextAnchor::MiddleCenter;
   /// Breaks lines at the rectangle's width.
   bool wrap = true;
+  /// A rim of `outlineColor` this wide (canvas units) round every letter, so
+  /// the text reads over any background; 0 draws none.
+  float outlineWidth = 0;
+  Color outlineColor = Color::black();
 
   void paint(UiPainter& painter, const Rect& r, float scale) const override;
 };

@@ -11,6 +11,12 @@
 
 namespace rl {
 
+UiSystem::UiSystem(Game& game) : game_(game), router_(game), input_(game, router_) {
+  game_.input().setLookDragFilter([this](Vec2 at) { return router_.topmostAt(at) == nullptr; });
+}
+
+UiSystem::~UiSystem() { game_.input().setLookDragFilter({}); }
+
 bool UiSystem::wantsTextInput() const {
   return game_.context().get<UiFocus>().field.get() != nullptr;
 }
@@ -51,12 +57,19 @@ void UiSystem::followTouches() {
 
 void UiSystem::followMouse() {
   const Input& in = game_.input();
-  bool down = in.mouseButton(0);
+  const bool held = in.mouseButton(0);
+  const bool tapped = in.mouseButtonDown(0) && !held;  // pressed and let go since the last frame
   Vec2 at = in.pointerPosition();
-  if (down && !mouseDown_) router_.down(kMousePointerId, at);
-  else if (down && at != mousePosition_) router_.move(kMousePointerId, at);
-  else if (!down && mouseDown_) router_.up(kMousePointerId, at);
-  mouseDown_ = down;
+  if (!mouseDown_ && (held || tapped)) {
+    router_.down(kMousePointerId, at);
+    mouseDown_ = true;
+  } else if (mouseDown_ && held && at != mousePosition_) {
+    router_.move(kMousePointerId, at);
+  }
+  if (mouseDown_ && !held) {
+    router_.up(kMousePointerId, at);
+    mouseDown_ = false;
+  }
   mousePosition_ = at;
 }
 
@@ -65,7 +78,7 @@ void UiSystem::followKeyboardText() {
   if (!field) return;
   const Input& in = game_.input();
   if (!in.text().empty()) field->insertText(in.text());
-  if (in.keyDown(Key::Backspace)) field->deleteBackward();
+  for (int i = 0; i < in.keyPresses(Key::Backspace); ++i) field->deleteBackward();
   if (in.keyDown(Key::Return)) field->submit();
 }
 

@@ -9,7 +9,13 @@
 // pointer kMousePointerId, every touch by its id, typed text, Backspace and
 // Return for the focused field) and routes it before the frame's updates; it
 // sees the Input state of the previous frame, one frame late, as a backend
-// event queue would. Tests drive input() directly instead.
+// event queue would; a click quicker than a frame (pressed and released
+// between two frames) still presses and releases. Tests drive input()
+// directly instead.
+//
+// The look axes ("Mouse X", "Mouse Y") move only while the mouse drags from
+// free screen space: a press on a widget (anything hit-testable) starts no
+// look drag, so reaching for a button never turns the view.
 #include <map>
 
 #include "engine/core/system.h"
@@ -23,7 +29,9 @@ class UiPainter;
 
 class UiSystem : public System {
  public:
-  explicit UiSystem(Game& game) : game_(game), router_(game), input_(game, router_) {}
+  /// Also tells the game's Input that a press on a widget starts no look drag.
+  explicit UiSystem(Game& game);
+  ~UiSystem() override;
 
   UiInput& input() { return input_; }
   PointerRouter& router() { return router_; }

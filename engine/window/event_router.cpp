@@ -73,7 +73,7 @@ WindowRequest EventRouter::handle(const SDL_Event& e) {
       bool down = e.type == SDL_KEYDOWN;
       if (down && !e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_F11)
         request.toggleFullscreen = true;
-      if (auto key = keyFromScancode(e.key.keysym.scancode)) input.setKey(*key, down);
+      if (auto key = keyFromScancode(e.key.keysym.scancode)) input.setKey(*key, down, e.key.repeat != 0);
       break;
     }
     case SDL_TEXTINPUT: input.addText(e.text.text); break;

@@ -6,7 +6,9 @@
 // sides (on the server, 1 is the attacker's own); each has a pose (behaviour 0)
 // and two behaviours with one variable of every type (slots 0-6 and 7-13).
 //
-// Each input builds its own games, so no state carries over between inputs.
+// One server and one client are built once per process; each input starts a
+// fresh session on them (a shutdown despawns everything the last input left),
+// so no state carries over between inputs and a run costs a session, not a game.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -60,10 +62,9 @@ std::unique_ptr<Game> makeGame() {
   return game;
 }
 
-NetworkManager& addManager(Game& game, InMemoryHub& hub) {
+NetworkManager& addManager(Game& game) {
   auto& net = game.create("net").addComponent<NetworkManager>();
   net.config.garbageLimit = 1 << 30;  // keep the attacker connected for the whole packet
-  net.setTransport(std::make_unique<InMemoryTransport>(hub, "server"));
   net.registerTemplate("target");
   return net;
 }
@@ -74,30 +75,47 @@ void pump(Transport& t) {
   }
 }
 
+/// One side under attack: its hub, game and manager live for the whole process.
+struct Side {
+  InMemoryHub hub;
+  std::unique_ptr<Game> game = makeGame();
+  NetworkManager& net = addManager(*game);
+
+  /// Ends what the last input left (its objects go at the end of this frame)
+  /// and gives the manager a fresh transport.
+  void reset() {
+    net.shutdown();
+    game->frame(kTick);
+    net.setTransport(std::make_unique<InMemoryTransport>(hub, "server"));
+  }
+};
+
 /// The attacker is a client of a host that has spawned objects it owns and objects it does not.
 void attackServer(std::span<const uint8_t> packet, Delivery delivery) {
-  InMemoryHub hub;
-  auto game = makeGame();
-  NetworkManager& net = addManager(*game, hub);
+  static Side side;
+  side.reset();
+  NetworkManager& net = side.net;
   net.startHost();
-  InMemoryTransport attacker(hub, "server");
+  InMemoryTransport attacker(side.hub, "server");
   attacker.connect();
-  game->frame(kTick);
-  for (ClientId owner : {ClientId{1}, kServerClientId})
+  side.game->frame(kTick);
+  const ClientId attackerId = net.connectedClients().back();
+  for (ClientId owner : {attackerId, kServerClientId})
     net.instantiate("target").getComponent<NetworkObject>()->spawnWithOwnership(owner);
-  game->frame(kTick);
+  side.game->frame(kTick);
   pump(attacker);
   attacker.send(1, delivery, packet);
-  game->frame(kTick);
-  game->frame(kTick);
+  side.game->frame(kTick);
+  side.game->frame(kTick);
+  net.shutdown();
 }
 
 /// The attacker is the server of a welcomed client that holds two spawned copies.
 void attackClient(std::span<const uint8_t> packet, Delivery delivery) {
-  InMemoryHub hub;
-  auto game = makeGame();
-  NetworkManager& net = addManager(*game, hub);
-  InMemoryTransport attacker(hub, "server");
+  static Side side;
+  side.reset();
+  NetworkManager& net = side.net;
+  InMemoryTransport attacker(side.hub, "server");
   attacker.listen();
   net.startClient();
   pump(attacker);
@@ -114,8 +132,9 @@ void attackClient(std::span<const uint8_t> packet, Delivery delivery) {
   }
   attacker.send(1, Delivery::Reliable, setup);
   attacker.send(1, delivery, packet);
-  game->frame(kTick);
-  game->frame(kTick);
+  side.game->frame(kTick);
+  side.game->frame(kTick);
+  net.shutdown();
 }
 
 }  // namespace

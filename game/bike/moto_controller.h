@@ -195,6 +195,8 @@ class MotoController : public NetworkBehaviour {
   void lean(float speed);
   void applyFrictionMaterials();
   void gripSideways(RigidBody& wheel, Vec2 friction);
+  /// The hold of a soft surface (GroundSurface) under a grounded wheel.
+  void rollOn(const RaycastHit& ground);
   void probeAir(float raw);
   void holdAttitude(float dt);
   void driveWheelie();

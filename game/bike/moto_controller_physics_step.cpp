@@ -9,7 +9,9 @@
 
 #include "engine/math/scalar.h"
 #include "engine/physics/box_collider.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
+#include "game/bike/ground_surface.h"
 #include "game/bike/moto_controller.h"
 
 namespace rl {
@@ -120,16 +122,20 @@ void MotoController::drive(float raw, float speed) {
   const float throttle = customAccelerationAxis;
   const Transform& body = transform();
   const Curve& push = engineSettings.accelerationCurve;
+  // The body's origin lies on the ground between the wheels, so a wheelie
+  // past about 35 degrees lifts it further than the air probe allows: a bike
+  // on its rear wheel is still on the ground for the pushes.
+  const bool onTheGround = !isAirborne || isOnWheelie;
   if (raw > 0) {
     // No drive torque while a gear change holds currentGear at 0.
     const float gear = static_cast<float>(std::clamp(engineSettings.currentGear, 0, 1));
     rWheelRb->addTorque(body.right() * engineSettings.torque * throttle * gear, ForceMode::Force);
-    if (!isAirborne) rb->addForce(body.forward() * push.evaluate(engineSettings.gearRatio), ForceMode::Force);
+    if (onTheGround) rb->addForce(body.forward() * push.evaluate(engineSettings.gearRatio), ForceMode::Force);
   }
-  if (speed < engineSettings.reversingSpeed && raw < 0 && !isAirborne)
+  if (speed < engineSettings.reversingSpeed && raw < 0 && onTheGround)
     rb->addForce(-body.forward() * push.evaluate(throttle) * 0.5f, ForceMode::Force);
   isReversing = body.inverseTransformDirection(rb->velocity()).z < -5;
-  if (raw < 0 && !isReversing && !isAirborne)
+  if (raw < 0 && !isReversing && onTheGround)
     rb->addForce(-body.forward() * push.evaluate(throttle) * 2.f, ForceMode::Force);
 }
 
@@ -178,6 +184,22 @@ void MotoController::gripSideways(RigidBody& wheel, Vec2 friction) {
   const float sum = friction.x + friction.y;
   local.x *= sum > 0 ? std::clamp(1.f / sum, 0.f, 1.f) : 1.f;
   wheel.setVelocity(frame * local);
+  rollOn(hit);
+}
+
+void MotoController::rollOn(const RaycastHit& ground) {
+  // Each grounded wheel carries its share of the surface's hold on the bike.
+  const GroundSurface* surface = ground.collider ? ground.collider->gameObject().getComponent<GroundSurface>() : nullptr;
+  if (!surface || surface->rollingResistance <= 0) return;
+  const Vec3 v = rb->velocity();
+  const Vec3 along{v.x, 0, v.z};
+  const float speed = along.length();
+  if (speed < 1e-3f) return;
+  // Fades out below 0.5 m/s so that a bike at rest is not pushed back and forth.
+  constexpr float kGravity = 9.81f, kFadeSpeed = 0.5f;
+  const float wheels = motoGeometry.hasSecondaryFrontWheel() ? 3.f : 2.f;
+  const float a = surface->rollingResistance * kGravity / wheels * std::min(speed / kFadeSpeed, 1.f);
+  rb->addForce(along * (-a / speed), ForceMode::Acceleration);
 }
 
 void MotoController::probeAir(float raw) {

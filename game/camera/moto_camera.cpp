@@ -1,9 +1,12 @@
 #include "game/camera/moto_camera.h"
 
+#include <algorithm>
+
 #include "engine/core/game.h"
 #include "engine/math/quaternion.h"
 #include "engine/math/scalar.h"
 #include "engine/physics/physics.h"
+#include "engine/render/camera.h"
 #include "game/bike/bike_camera_target.h"
 #include "game/camera/moto_perfect_mouse_look.h"
 
@@ -80,11 +83,46 @@ void MotoCamera::lookAtTarget(const Transform& followed) {
 void MotoCamera::pullInFrontOfObstacles(const Transform& followed) {
   Vec3 origin = followed.position() + lookAtVector;
   Vec3 away = transform().position() - origin;
-  if (away.length() <= kNoDirection) return;
-  Vec3 u = away.normalized();
-  RaycastHit hit;
-  if (physicsOf(game()).raycast(origin, u, hit, kRayReach * distance))
-    transform().setPosition(hit.point - u * kObstacleGap);
+  const float reach = away.length();
+  if (reach <= kNoDirection) return;
+  Vec3 u = away / reach;
+  // The whole way to where the camera stands, and as far again as its near
+  // clip plane reaches: a wall just behind the camera would fill the picture.
+  const float rayLength = std::max(kRayReach * distance, reach + nearClearance());
+  std::optional<RaycastHit> hit = firstStaticHit(origin, u, rayLength);
+  if (!hit) return;
+  const Vec3 pulled = inFrontOf(*hit, origin, u);
+  const bool lifted = rl::distance(pulled, origin + u * dot(pulled - origin, u)) > kNoDirection;
+  transform().setPosition(pulled);
+  // Lifted off the line and close over the target, the camera looks down at
+  // the target itself: the look-at point above it would leave it out of the picture.
+  const Vec3 toTarget = followed.position() - pulled;
+  if (lifted && toTarget.length() > kNoDirection) transform().setRotation(Quat::lookRotation(toTarget));
+}
+
+// Only the static world hides the target: bikes, riders, ragdolls and loose
+// bags (anything on a rigid body) never pull the camera in.
+std::optional<RaycastHit> MotoCamera::firstStaticHit(Vec3 origin, Vec3 direction, float length) {
+  for (const RaycastHit& hit : physicsOf(game()).raycastAll(origin, direction, length))
+    if (!hit.rigidbody()) return hit;
+  return std::nullopt;
+}
+
+// kObstacleGap in front of the obstacle, but never nearer the look-at point
+// than kMinimumDistance (the camera would sit in the rider's back, or pass
+// him). An obstacle too close for that lifts the camera over the target
+// instead, looking down at it.
+Vec3 MotoCamera::inFrontOf(const RaycastHit& hit, Vec3 origin, Vec3 u) const {
+  const float gapped = hit.distance - kObstacleGap;
+  if (gapped >= kMinimumDistance) return origin + u * gapped;
+  const float clear = hit.distance - nearClearance();
+  if (clear >= kMinimumDistance) return origin + u * kMinimumDistance;
+  return origin + u * std::max(clear, 0.f) + Vec3::up() * kMinimumDistance;
+}
+
+float MotoCamera::nearClearance() const {
+  const Camera* camera = gameObject().getComponent<Camera>();
+  return (camera ? camera->nearClipPlane() : 0.f) + kWallClearance;
 }
 
 }  // namespace rl

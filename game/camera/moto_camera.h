@@ -17,14 +17,21 @@
 //   look     at the target itself on the first frame, at lookAtHeight above it
 //            from then on
 //   pull-in  a ray from the look-at point towards the camera, as long as
-//            0.99 × distance, that hits something puts the camera 2 m short of
-//            the hit, towards the target
+//            0.99 × distance and at least to the camera and past its near clip
+//            plane, that hits the static world (bikes, riders and ragdolls are
+//            rigid bodies and never count) puts the camera 2 m short of the
+//            hit, towards the target, but never nearer the look-at point than
+//            kMinimumDistance: a nearer obstacle leaves the camera just clear
+//            of it, or lifts it over the target when even that is too close
 // The pointer look on the same camera must run its lateUpdate first (it is
 // added first), so its rotation is the heading this camera reads.
+#include <optional>
+
 #include "engine/core/behaviour.h"
 #include "engine/core/ref.h"
 #include "engine/core/transform.h"
 #include "engine/math/vector.h"
+#include "engine/physics/raycast_hit.h"
 
 namespace rl {
 
@@ -62,6 +69,10 @@ class MotoCamera : public Behaviour {
 
   /// Gap the pull-in leaves between the camera and the obstacle, metres.
   static constexpr float kObstacleGap = 2;
+  /// The pull-in never brings the camera nearer the look-at point than this, metres.
+  static constexpr float kMinimumDistance = 1;
+  /// Kept between an obstacle and the camera's near clip plane, metres.
+  static constexpr float kWallClearance = 0.1f;
 
   void start() override;
   void lateUpdate() override;
@@ -74,6 +85,9 @@ class MotoCamera : public Behaviour {
   void moveBehind(const Transform& followed);
   void lookAtTarget(const Transform& followed);
   void pullInFrontOfObstacles(const Transform& followed);
+  std::optional<RaycastHit> firstStaticHit(Vec3 origin, Vec3 direction, float length);
+  Vec3 inFrontOf(const RaycastHit& hit, Vec3 origin, Vec3 u) const;
+  float nearClearance() const;
 
   Ref<Transform> lastHandedTarget_;
 };

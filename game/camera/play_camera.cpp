@@ -29,9 +29,14 @@ constexpr float kFollowLookAtHeight = 1.2f;
 constexpr Vec3 kWaitingPosition{3, 4, -182};
 constexpr Vec3 kWaitingEuler{12, 180, 0};
 
-// The bike's own camera when the bike file says nothing: above and behind the rider.
-constexpr Vec3 kSecondCameraPosition{0, 2.1f, -3.f};
-constexpr float kSecondCameraFieldOfView = 65;
+// The bike's own camera when the bike file says nothing: on board, at the
+// rider's eyes over the handlebar, so the bars, the rider's arms and the road
+// ahead fill the view (the follow camera is the view from behind). The rider's
+// helmet lies within the near clip plane and is not drawn.
+constexpr Vec3 kOverTheHandlebar{0, 0.52f, -0.58f};
+constexpr Vec3 kSecondCameraWithoutHandlebar{0, 1.5f, 0.1f};
+constexpr float kSecondCameraFieldOfView = 75;
+constexpr float kSecondCameraNearClip = 0.3f;
 
 // The switch button, in the top-right corner of the screen.
 constexpr Vec2 kTopRight{1, 1};
@@ -45,11 +50,18 @@ Vec3 vec3Or(const nlohmann::json& block, const char* key, Vec3 fallback) {
   return {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>()};
 }
 
+/// Over the bike's handlebar, in the bike body's frame.
+Vec3 onboardPosition(const GameObject& bike) {
+  const Transform* handles = bike.transform().find("handles");
+  return handles ? handles->localPosition() + kOverTheHandlebar : kSecondCameraWithoutHandlebar;
+}
+
 Camera& buildSecondCamera(Game& game, GameObject& bike, const nlohmann::json& block) {
   GameObject& object = game.create(kSecondCameraName, &bike.transform());
-  object.transform().setLocalPosition(vec3Or(block, "position", kSecondCameraPosition));
+  object.transform().setLocalPosition(vec3Or(block, "position", onboardPosition(bike)));
   Camera& camera = object.addComponent<Camera>();
   camera.setFieldOfView(block.value("fieldOfView", kSecondCameraFieldOfView));
+  camera.setNearClipPlane(kSecondCameraNearClip);
   return camera;
 }
 

@@ -15,8 +15,9 @@
 //
 // The "cameras" block of a bike file, every entry optional:
 //   "cameras": { "angle": 10,                   how far the bike's camera looks down
-//                "second": { "position": [0, 2.1, -3],   from the bike body
-//                            "fieldOfView": 65 } }
+//                "second": { "position": [0, 1.5, 0.1],  from the bike body; by default
+//                                                          over the "handles" node
+//                            "fieldOfView": 75 } }
 namespace rl {
 
 class Game;

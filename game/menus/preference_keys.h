@@ -13,7 +13,10 @@
 // from one scene to the next (menu -> play scene -> menu).
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <vector>
 
+#include "engine/prefs/pref_entry.h"
 #include "engine/prefs/preference_store.h"
 
 namespace rl {
@@ -84,6 +87,10 @@ inline constexpr int kControlJoystick = 1;
 /// Far clipping distance of the main camera, written clamped to 100 ... 1000;
 /// the default is the settings' maximum render distance.
 inline constexpr PrefKey<float> kRenderDistance{"RenderDistance", 1000.f};
+/// 1: the frames-per-second counter is shown (F3 or the options' switch), else 0.
+inline constexpr PrefKey<int> kShowFps{"ShowFps", 0};
+/// Address of the recommended-games feed; empty: the catalogue bundled with the game.
+inline constexpr TextPrefKey kRecommendedGamesUrl{"RecommendedGamesUrl", ""};
 /// Ad-settings request flag: the ads settings button writes -1 and nothing
 /// reads it. It has no default of its own; 0 stands for "never requested".
 inline constexpr PrefKey<int> kAdsSettingsRequest{"npa", 0};
@@ -114,6 +121,42 @@ inline void write(PreferenceStore& store, const TextPrefKey& key, std::string_vi
 }
 inline void write(PreferenceStore& store, BikeUnlockedKey key, int value) {
   store.setInt(key.name(), value);
+}
+
+// ---- The whole table, for tools -------------------------------------------------------------
+
+/// Every key with the value the game reads while nothing is stored under it
+/// (the `prefs` command shows these for keys never written), with the
+/// bikeUnlocked keys of `bikeCount` bikes.
+inline std::vector<PrefEntry> preferenceDefaults(int bikeCount) {
+  std::vector<PrefEntry> all;
+  auto add = [&all](const auto& key) {
+    if constexpr (std::is_same_v<std::decay_t<decltype(key.defaultValue)>, std::string_view>)
+      all.push_back({std::string(key.name), std::string(key.defaultValue)});
+    else
+      all.push_back({std::string(key.name), key.defaultValue});
+  };
+  add(kPlayerName);
+  add(kIdBike);
+  add(kSelected);
+  for (int i = 0; i < bikeCount; ++i) all.push_back({bikeUnlockedKey(i).name(), BikeUnlockedKey::defaultValue});
+  add(kWalletMoney);
+  add(kWalletDiamonds);
+  add(kWalletIsta);
+  add(kSkinsUnlocked);
+  add(kDeliveryMoney);
+  add(kMode);
+  add(kLobbyId);
+  add(kLobbyName);
+  add(kLobbyMaxPlayers);
+  add(kError);
+  add(kNewVersionMessage);
+  add(kControllerMode);
+  add(kRenderDistance);
+  add(kShowFps);
+  add(kRecommendedGamesUrl);
+  add(kAdsSettingsRequest);
+  return all;
 }
 
 }  // namespace rl

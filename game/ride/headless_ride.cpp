@@ -12,6 +12,7 @@
 #include "engine/net/network_manager.h"
 #include "engine/net/network_object.h"
 #include "game/bike/moto_controller.h"
+#include "game/content/bikes/bike_templates.h"
 #include "game/content/city/city_layout.h"
 #include "game/content/scenes/play_scene_parts.h"
 #include "game/content/scenes/scene_indices.h"
@@ -20,6 +21,7 @@
 #include "game/ride/bot_riders.h"
 #include "game/ride/control_mode.h"
 #include "game/ride/loopback_host_transport.h"
+#include "game/ride/ride_length.h"
 #include "game/ride/ride_script.h"
 #include "game/ride/ride_session.h"
 #include "game/ride/ride_stats.h"
@@ -179,7 +181,7 @@ class HeadlessRide {
   void ride() {
     track();
     const auto frames = static_cast<long>(std::llround(seconds() / kFrame));
-    for (long i = 0; i < frames; ++i) {
+    for (long i = 0; i < frames && !telemetryFailed(); ++i) {
       player_.playDue(static_cast<double>(i) / 60);
       game_.frame(kFrame);
       if (peer_) peer_->game().frame(kFrame);
@@ -193,9 +195,20 @@ class HeadlessRide {
       if (MotoController* bot = bots_[i].get()) botStats_[i].sample(*bot);
   }
 
+  bool telemetryFailed() const {
+    return (hostRecorder_ && hostRecorder_->failed()) || (peerRecorder_ && peerRecorder_->failed());
+  }
+
   int finish() {
     if (hostRecorder_) hostRecorder_->end();
     if (peerRecorder_) peerRecorder_->end();
+    if (telemetryFailed()) {
+      out_ << fmt::format("Ride: writing the telemetry file {} failed (is the disk full?); the ride stopped\n",
+                          options_.telemetry.string());
+      peerRecorder_ = nullptr;
+      peer_.reset();
+      return kUnusable;
+    }
     // The peer's recorder belongs to the peer's game: count its lines first.
     const uint64_t lines = (hostRecorder_ ? hostRecorder_->linesWritten() : 0) +
                            (peerRecorder_ ? peerRecorder_->linesWritten() : 0);
@@ -241,6 +254,11 @@ class HeadlessRide {
 }  // namespace
 
 int runHeadlessRide(Game& game, const HeadlessRideOptions& options, std::ostream& out) {
+  if (options.seconds != 0 && !isRideLength(options.seconds)) {
+    out << fmt::format("Ride: a ride lasts more than 0 and at most {:.0f} s (24 h), not {}\n", kMaxRideSeconds,
+                       options.seconds);
+    return kUnusable;
+  }
   std::optional<RideScript> script;
   if (!options.script.empty()) {
     RideScriptResult loaded = loadRideScript(options.script);
@@ -249,6 +267,11 @@ int runHeadlessRide(Game& game, const HeadlessRideOptions& options, std::ostream
       return kUnusable;
     }
     script = std::move(loaded.script);
+    if (script->bike >= bikeTemplateCount()) {
+      out << fmt::format("Ride script error: {}: there is no bike {} (bikes 0 to {})\n", options.script.string(),
+                         script->bike, bikeTemplateCount() - 1);
+      return kUnusable;
+    }
   }
   return HeadlessRide(game, options, std::move(script), out).run();
 }

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "game/ride/key_names.h"
+#include "game/ride/ride_length.h"
 
 namespace rl {
 
@@ -21,24 +22,64 @@ struct ScriptError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+/// Deeper structures are refused before they are parsed: nothing a script
+/// needs nests beyond a few levels, and deep ones cost stack when they are
+/// built, printed or freed.
+constexpr int kMaxNesting = 32;
+/// Error messages quote at most this much of a value of the script.
+constexpr size_t kMaxQuoted = 40;
+
 bool isComment(const std::string& key) { return key == "//"; }
+
+/// Whether the text opens more than kMaxNesting arrays and objects at once
+/// (brackets inside strings do not count).
+bool nestsTooDeep(std::string_view text) {
+  int depth = 0;
+  bool inString = false, escaped = false;
+  for (char c : text) {
+    if (inString) {
+      if (escaped) escaped = false;
+      else if (c == '\\') escaped = true;
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaxNesting) return true;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return false;
+}
+
+std::string clipped(std::string text, size_t limit = kMaxQuoted) {
+  if (text.size() > limit) text = text.substr(0, limit) + "...";
+  return text;
+}
+
+/// A value as an error message names it: short values as written, texts clipped, lists and objects by kind.
+std::string brief(const json& value) {
+  if (value.is_array()) return "a list";
+  if (value.is_object()) return "an object";
+  return clipped(value.dump());
+}
 
 ControlMode controlModeOf(const json& value, const std::string& where) {
   if (value == "buttons") return ControlMode::Buttons;
   if (value == "joystick") return ControlMode::Joystick;
-  throw ScriptError(fmt::format("{}: control must be \"buttons\" or \"joystick\", not {}", where, value.dump()));
+  throw ScriptError(fmt::format("{}: control must be \"buttons\" or \"joystick\", not {}", where, brief(value)));
 }
 
 std::string textOf(const json& value, const std::string& where) {
   if (!value.is_string() || value.get_ref<const std::string&>().empty())
-    throw ScriptError(fmt::format("{}: expected a non-empty name, not {}", where, value.dump()));
+    throw ScriptError(fmt::format("{}: expected a non-empty name, not {}", where, brief(value)));
   return value.get<std::string>();
 }
 
 Key keyOf(const json& value, const std::string& where) {
   const std::string name = textOf(value, where);
   if (std::optional<Key> key = keyByName(name)) return *key;
-  throw ScriptError(fmt::format("{}: unknown key \"{}\"", where, name));
+  throw ScriptError(fmt::format("{}: unknown key {}", where, brief(value)));
 }
 
 float stickAxis(const json& value, const std::string& where) {
@@ -79,7 +120,7 @@ void readAction(const std::string& name, const json& value, RideEvent& event, co
     event.kind = RideEvent::Kind::Control;
     event.control = controlModeOf(value, where);
   } else {
-    throw ScriptError(fmt::format("{}: unknown action \"{}\"", where, name));
+    throw ScriptError(fmt::format("{}: unknown action {}", where, brief(name)));
   }
 }
 
@@ -120,7 +161,8 @@ void readSetting(const std::string& name, const json& value, RideScript& script)
   } else if (name == "control") {
     script.control = controlModeOf(value, "control");
   } else if (name == "seconds") {
-    if (!value.is_number() || value.get<double>() <= 0) throw ScriptError("seconds must be a positive number");
+    if (!value.is_number() || !isRideLength(value.get<double>()))
+      throw ScriptError(fmt::format("seconds must be a positive number, at most {:.0f} (24 h)", kMaxRideSeconds));
     script.seconds = value.get<double>();
   } else if (name == "peers") {
     script.peers = wholeNumber(value, "peers", 1, 2);
@@ -128,7 +170,7 @@ void readSetting(const std::string& name, const json& value, RideScript& script)
     if (!value.is_array()) throw ScriptError("events must be a list");
     for (size_t i = 0; i < value.size(); ++i) script.events.push_back(readEvent(value[i], i));
   } else {
-    throw ScriptError(fmt::format("unknown setting \"{}\"", name));
+    throw ScriptError(fmt::format("unknown setting {}", brief(name)));
   }
 }
 
@@ -136,6 +178,10 @@ void readSetting(const std::string& name, const json& value, RideScript& script)
 
 RideScriptResult parseRideScript(std::string_view text) {
   RideScriptResult result;
+  if (nestsTooDeep(text)) {
+    result.error = fmt::format("nested deeper than {} levels", kMaxNesting);
+    return result;
+  }
   try {
     const json root = json::parse(text);
     if (!root.is_object()) throw ScriptError("a ride script is a JSON object");
@@ -144,7 +190,7 @@ RideScriptResult parseRideScript(std::string_view text) {
     std::stable_sort(result.script.events.begin(), result.script.events.end(),
                      [](const RideEvent& a, const RideEvent& b) { return a.t < b.t; });
   } catch (const json::exception& e) {
-    result.error = fmt::format("not valid JSON: {}", e.what());
+    result.error = "not valid JSON: " + clipped(e.what(), 4 * kMaxQuoted);  // the parser quotes what it last read
   } catch (const ScriptError& e) {
     result.error = e.what();
   }

@@ -23,7 +23,7 @@ void TelemetryRecorder::begin() {
 
 void TelemetryRecorder::end() {
   running_ = false;
-  if (out_) out_->flush();
+  if (out_ && !out_->flush()) failed_ = true;
   out_.reset();
 }
 
@@ -66,7 +66,11 @@ void TelemetryRecorder::writeLine(const TrackedBike& tracked, double t) {
   for (const char* key : {"t", "peer", "copy", "id"})
     text += nlohmann::json(key).dump() + ":" + tags[key].dump() + ",";
   text += state.dump().substr(1);  // the state is never empty: it always has the pose
-  *out_ << text << '\n';
+  if (!(*out_ << text << '\n')) {
+    failed_ = true;
+    running_ = false;
+    return;
+  }
   ++lines_;
 }
 

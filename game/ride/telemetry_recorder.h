@@ -39,6 +39,8 @@ class TelemetryRecorder : public System {
   void begin();
   /// Stops writing and lets go of the stream.
   void end();
+  /// A write to the stream failed (a full disk, a closed pipe); writing stopped there.
+  bool failed() const { return failed_; }
   /// The copies to log from the next step on; gone ones are skipped.
   void track(std::vector<TrackedBike> bikes) { tracked_ = std::move(bikes); }
   const std::vector<TrackedBike>& tracked() const { return tracked_; }
@@ -54,6 +56,7 @@ class TelemetryRecorder : public System {
   std::shared_ptr<std::ostream> out_;
   int peer_;
   bool running_ = false;
+  bool failed_ = false;
   uint64_t steps_ = 0;
   uint64_t lines_ = 0;
   std::vector<TrackedBike> tracked_;

@@ -1,5 +1,7 @@
 #include "game/rider/moto_procedural_ik_handler.h"
 
+#include <algorithm>
+
 #include "engine/anim/multi_aim_constraint.h"
 #include "engine/anim/multi_parent_constraint.h"
 #include "engine/anim/two_bone_ik_constraint.h"
@@ -85,14 +87,29 @@ void MotoProceduralIKHandler::measurePitch() {
 
 void MotoProceduralIKHandler::pose(const PoseInputs& in) {
   const bool onWheelie = isOnWheelie.value();
-  // On a wheelie the forward lean alone tips the rider against the raised nose.
   const float r = onWheelie ? 0.f : rotationOffset.x;
   const float lean = motoController->customLeanAxis.value();
-  const float sideways = leanSidewaysAngle.value();
+  const float sideways = onWheelie ? wheelieSideways(leanSidewaysAngle.value()) : leanSidewaysAngle.value();
+  const float forward = onWheelie ? wheelieForward(leanFowardAngle.value(), in.pitch) : leanFowardAngle.value();
   placeChestTarget(in, r, lean, sideways);
-  turnRiderNode(r, leanFowardAngle.value(), sideways);
+  turnRiderNode(r, forward, sideways);
   slideAlongSeat(onWheelie);
 }
+
+// Leaning forward against the raised nose by the whole forward lean would put
+// the rider's chest over the bars; he leans only as far as keeps him
+// kWheelieLeanBack behind the vertical, so he reads as leaning back with his
+// arms stretched to the bars. The forward lean still bounds it, so entering
+// the wheelie stays as smooth as the lean.
+float MotoProceduralIKHandler::wheelieForward(float forwardLean, float bikePitch) {
+  const float noseUp = -bikePitch;
+  return std::min(forwardLean, std::max(0.f, noseUp - kWheelieLeanBack));
+}
+
+// The whole sideways lean on a wheelie (35 degrees) tips the chest so far that
+// the torso folds over and the head hangs beside the bike: a wheelie leans the
+// rider a third of it.
+float MotoProceduralIKHandler::wheelieSideways(float sidewaysLean) { return sidewaysLean * kWheelieSidewaysShare; }
 
 void MotoProceduralIKHandler::placeChestTarget(const PoseInputs& in, float r, float lean, float sideways) {
   const Vec3 p{chestOffset.x + in.sidewaysShift * lean + 0.05f * in.impact.x, chestOffset.y + in.height + 0.05f * in.impact.y,

@@ -9,7 +9,10 @@
 // The owner copy measures the bike's pitch and publishes it with the rest of
 // its pose inputs; remote copies pose from those published values, so the
 // rider looks the same everywhere except for two constants (see pose()).
-// The lean targets are written by the bike controller's per-frame work.
+// The lean targets are written by the bike controller's per-frame work. On a
+// wheelie the rider leans back: the forward lean is capped so he stays behind
+// the vertical, and a third of the sideways lean poses him (see
+// wheelieForward, wheelieSideways).
 //
 // Lifecycle:
 //   start()   looks up the controller, the animation component and the three
@@ -74,8 +77,20 @@ class MotoProceduralIKHandler : public NetworkBehaviour {
   float wheelieFactor = 0;
   Vec3 impactDirection{0, 0, 1};
 
+  /// On a wheelie the rider stays this far behind the vertical, degrees.
+  static constexpr float kWheelieLeanBack = 12;
+  /// Share of the sideways lean that poses the rider on a wheelie.
+  static constexpr float kWheelieSidewaysShare = 0.15f;
+
   void start() override;
   void update() override;
+
+  /// The forward pitch of the rider node on a wheelie: the forward lean, but
+  /// no more than keeps him kWheelieLeanBack behind the vertical over a bike
+  /// pitched `bikePitch` (negative nose up); never forward of the bike.
+  static float wheelieForward(float forwardLean, float bikePitch);
+  /// The sideways lean the rider is posed with on a wheelie.
+  static float wheelieSideways(float sidewaysLean);
 
  private:
   /// What differs between the owner's pose and a remote copy's.

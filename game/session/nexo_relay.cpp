@@ -53,15 +53,23 @@ void NexoRelay::CreateServerLocal() {
     game().log().error("No object tagged \"{}\" with a NetworkManager: solo play cannot start", kMultiplayerObjTag);
     return;
   }
-  const uint16_t port = game().context().get<SoloPort>().port;
-  if (auto* udp = dynamic_cast<UdpTransport*>(net->transport())) udp->setConnectionData(kSoloAddress, port);
-  // A host that cannot listen would leave the player in an empty city: go back
-  // to the menu with the reason instead, as a failed online start does.
-  if (!net->startHost()) {
-    failStart(kSoloStartFailedText, fmt::format("the transport cannot listen on {}:{}", kSoloAddress, port));
+  // No other peer relies on the solo port, so while another program holds it
+  // the next free one serves, as it does for headless rides.
+  const uint16_t first = game().context().get<SoloPort>().port;
+  auto* udp = dynamic_cast<UdpTransport*>(net->transport());
+  const int tries = udp ? kSoloPortsToTry : 1;
+  for (int i = 0; i < tries; ++i) {
+    const auto port = static_cast<uint16_t>(first + i);
+    if (udp) udp->setConnectionData(kSoloAddress, port);
+    if (!net->startHost()) continue;
+    if (i > 0) game().log().info("solo play listens on {}:{}: port {} is taken", kSoloAddress, port, first);
+    returnToMenuWhenTheSessionStops(*net);
     return;
   }
-  returnToMenuWhenTheSessionStops(*net);
+  // A host that cannot listen would leave the player in an empty city: go back
+  // to the menu with the reason instead, as a failed online start does.
+  failStart(kSoloStartFailedText,
+            fmt::format("as portas {} a {} de {} estão ocupadas", first, first + tries - 1, kSoloAddress));
 }
 
 void NexoRelay::returnToMenuWhenTheSessionStops(NetworkManager& net) {

@@ -10,7 +10,8 @@
 // - mode 1, relay client (JoinRelay): joins the lobby stored under "ID", then
 //   its relay allocation by the lobby's join code, and starts as a client;
 //   the end of the session sends the player back to the menu.
-// - mode 2, solo play (CreateServerLocal): a local host on 127.0.0.1:27015.
+// - mode 2, solo play (CreateServerLocal): a local host on 127.0.0.1:27015, or
+//   the next free port while another program holds it.
 // Any other mode starts nothing.
 //
 // A start that fails logs the failure, stores its explanation under "error"
@@ -76,9 +77,11 @@ inline constexpr const char* kHostStartFailedText =
 /// Stored under "error" when a client cannot join, followed by the failure's message.
 inline constexpr const char* kJoinFailedText =
     "Não foi possivel se conectar, Talvez o Host tenha fechado o servidor ou o servidor está cheio. \nError message: ";
-/// Stored under "error" when solo play cannot host (another program holds the port).
+/// Solo play listens on the first free port of this many from the solo port.
+inline constexpr int kSoloPortsToTry = 64;
+/// Stored under "error" when solo play cannot host (other programs hold every port it tries).
 inline constexpr const char* kSoloStartFailedText =
-    "Não foi possível iniciar o jogo solo: a porta 27015 já está em uso por outro programa. \nError message: ";
+    "Não foi possível iniciar o jogo solo: outros programas ocupam as portas do jogo. \nMensagem de erro: ";
 /// Stored under "error" when a relay host's heartbeat finds its allocation gone, followed by the failure's message.
 inline constexpr const char* kHeartbeatFailedText =
     "Não foi possivel continuar uma conexão com o servidor, cheque se a sua conexão a internet é estavel. Se o "
@@ -87,7 +90,7 @@ inline constexpr const char* kHeartbeatFailedText =
 inline constexpr const char* kHostClosedText = "O Host fechou o servidor.";
 inline constexpr const char* kHostClosedUnexpectedlyText = "O Host fechou o servidor inesperadamente";
 /// The failure's message when nobody provides the online services to this game.
-inline constexpr const char* kServicesUnavailable = "the online services are not available";
+inline constexpr const char* kServicesUnavailable = "os serviços online não estão disponíveis";
 
 class NexoRelay : public NetworkBehaviour {
  public:

@@ -51,6 +51,20 @@ void addHostOptions(CLI::App& command, HostSettings& s) {
       ->check(CLI::PositiveNumber);
 }
 
+void addSecondsOption(CLI::App& command, const std::string& name, std::chrono::seconds& value,
+                      const std::string& help) {
+  command.add_option_function<long>(name, [&value](long v) { value = std::chrono::seconds(v); }, help)
+      ->default_str(std::to_string(value.count()))
+      ->check(CLI::PositiveNumber);
+}
+
+void addRateOptions(CLI::App& command, const std::string& prefix, http::RateLimit& limit, const std::string& who) {
+  command.add_option("--" + prefix + "rate", limit.perSecond, "Requests per second " + who + " may make on average")
+      ->capture_default_str();
+  command.add_option("--" + prefix + "burst", limit.burst, "Requests " + who + " may make at once (then 429)")
+      ->capture_default_str();
+}
+
 ServiceHost::ServiceHost(HostSettings settings, std::shared_ptr<spdlog::logger> log)
     : settings_(std::move(settings)), log_(log ? std::move(log) : makeServiceLogger("services")) {}
 

@@ -16,6 +16,7 @@
 
 #include "server/app/service_module.h"
 #include "server/http/http_server.h"
+#include "server/http/rate_limiter.h"
 
 namespace rl::server {
 
@@ -34,6 +35,12 @@ struct HostSettings {
 std::filesystem::path defaultServiceDataDir();
 /// Adds the host's settings (listen address, port, key, HTTP limits) to a sub-command.
 void addHostOptions(CLI::App& command, HostSettings& settings);
+/// A duration option in whole positive seconds, its default shown in --help.
+void addSecondsOption(CLI::App& command, const std::string& name, std::chrono::seconds& value,
+                      const std::string& help);
+/// "--<prefix>rate" and "--<prefix>burst" for one token bucket; `who` completes the help
+/// ("Requests per second one player may make on average").
+void addRateOptions(CLI::App& command, const std::string& prefix, http::RateLimit& limit, const std::string& who);
 
 class ServiceHost {
  public:

@@ -64,13 +64,6 @@ class RunningLobby final : public server::RunningService {
   std::thread sweeper_;
 };
 
-template <class T>
-void secondsOption(CLI::App& command, const char* name, std::chrono::seconds& value, const char* help) {
-  command.add_option_function<T>(name, [&value](T v) { value = std::chrono::seconds(v); }, help)
-      ->default_str(std::to_string(value.count()))
-      ->check(CLI::PositiveNumber);
-}
-
 }  // namespace
 
 std::string LobbyModule::description() const {
@@ -96,18 +89,12 @@ void LobbyModule::addOptions(CLI::App& c) {
   c.add_option("--page-size", l.defaultPageSize, "Lobbies per page when a query names no count")
       ->capture_default_str();
   c.add_option("--max-page-size", l.maxPageSize, "Most lobbies a query may ask for per page")->capture_default_str();
-  secondsOption<int>(c, "--listed-for-seconds", s.listedFor, "A lobby without a heartbeat for this long is not listed");
-  secondsOption<int>(c, "--deleted-after-seconds", s.deletedAfter,
+  server::addSecondsOption(c, "--listed-for-seconds", s.listedFor, "A lobby without a heartbeat for this long is not listed");
+  server::addSecondsOption(c, "--deleted-after-seconds", s.deletedAfter,
                      "A lobby without a heartbeat for this long is deleted");
-  secondsOption<int>(c, "--sweep-seconds", s.sweepEvery, "How often silent lobbies are looked for");
-  c.add_option("--player-rate", s.perPlayer.perSecond, "Requests per second one player may make on average")
-      ->capture_default_str();
-  c.add_option("--player-burst", s.perPlayer.burst, "Requests one player may make at once (then 429)")
-      ->capture_default_str();
-  c.add_option("--address-rate", s.perAddress.perSecond, "Requests per second one address may make on average")
-      ->capture_default_str();
-  c.add_option("--address-burst", s.perAddress.burst, "Requests one address may make at once (then 429)")
-      ->capture_default_str();
+  server::addSecondsOption(c, "--sweep-seconds", s.sweepEvery, "How often silent lobbies are looked for");
+  server::addRateOptions(c, "player-", s.perPlayer, "one player");
+  server::addRateOptions(c, "address-", s.perAddress, "one address");
 }
 
 std::unique_ptr<server::RunningService> LobbyModule::start(server::ServiceEnvironment& env) {

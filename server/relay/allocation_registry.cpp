@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 
 namespace rl::relay {
 namespace {
@@ -28,8 +29,12 @@ std::string normaliseJoinCode(std::string_view typed) {
 }
 
 AllocationRegistry::AllocationRegistry(const Key& relaySecret, AllocationRegistrySettings settings, LiveCheck live,
-                                       UnixClock clock)
-    : secret_(relaySecret), settings_(std::move(settings)), live_(std::move(live)), clock_(std::move(clock)) {
+                                       UnixClock clock, PeerLiveCheck peerLive)
+    : secret_(relaySecret),
+      settings_(std::move(settings)),
+      live_(std::move(live)),
+      peerLive_(std::move(peerLive)),
+      clock_(std::move(clock)) {
   initCrypto();
 }
 
@@ -56,32 +61,34 @@ IssuedAllocation AllocationRegistry::create(const std::string& host, int maxConn
   Entry& e = entries_[id];
   e.host = host;
   e.maxClients = static_cast<uint16_t>(maxConnections);
-  e.createdAt = now;
+  e.createdAt = e.confirmedAt = now;
+  e.node = nextNode_++ % (1 + settings_.peerNodes.size());
   return issue(id, e, Role::Host, host, now);
 }
 
 std::string AllocationRegistry::joinCode(const RelayAllocationId& allocation, const std::string& player) {
-  std::lock_guard lock(mutex_);
+  std::unique_lock lock(mutex_);
   const int64_t now = clock_();
-  auto found = findAlive(allocation, now);
-  if (found == entries_.end()) throw RelayRefusal(RelayRefusal::Kind::NotFound, "relay allocation not found");
-  if (found->second.host != player)
+  auto found = entries_.find(allocation);
+  if (found != entries_.end() && found->second.host != player)
     throw RelayRefusal(RelayRefusal::Kind::Forbidden, "only the allocation's host reads its join code");
-  if (found->second.code.empty()) {
-    found->second.code = newCode();
-    byCode_[found->second.code] = allocation;
+  if (!alive(allocation, lock, now)) throw RelayRefusal(RelayRefusal::Kind::NotFound, "relay allocation not found");
+  Entry& e = entries_.at(allocation);
+  if (e.code.empty()) {
+    e.code = newCode();
+    byCode_[e.code] = allocation;
   }
-  return found->second.code;
+  return e.code;
 }
 
 IssuedAllocation AllocationRegistry::join(const std::string& code, const std::string& player) {
-  std::lock_guard lock(mutex_);
+  std::unique_lock lock(mutex_);
   const int64_t now = clock_();
-  const std::string normal = normaliseJoinCode(code);
-  auto byCode = byCode_.find(normal);
-  auto found = byCode == byCode_.end() ? entries_.end() : findAlive(byCode->second, now);
-  if (found == entries_.end()) throw RelayRefusal(RelayRefusal::Kind::NotFound, "relay join code not found");
-  return issue(found->first, found->second, Role::Client, player, now);
+  auto byCode = byCode_.find(normaliseJoinCode(code));
+  const std::optional<RelayAllocationId> id =
+      byCode == byCode_.end() ? std::nullopt : std::optional<RelayAllocationId>(byCode->second);
+  if (!id || !alive(*id, lock, now)) throw RelayRefusal(RelayRefusal::Kind::NotFound, "relay join code not found");
+  return issue(*id, entries_.at(*id), Role::Client, player, now);
 }
 
 void AllocationRegistry::closed(const RelayAllocationId& allocation) {
@@ -95,18 +102,38 @@ size_t AllocationRegistry::size() const {
   return entries_.size();
 }
 
-AllocationRegistry::Entries::iterator AllocationRegistry::findAlive(const RelayAllocationId& allocation, int64_t now) {
+bool AllocationRegistry::alive(const RelayAllocationId& allocation, std::unique_lock<std::mutex>& lock, int64_t now) {
   auto found = entries_.find(allocation);
-  if (found == entries_.end()) return found;
-  if (now - found->second.createdAt < settings_.bindTimeout.count() || live_(allocation)) return found;
-  forget(found);
-  return entries_.end();
+  if (found == entries_.end()) return false;
+  if (now - found->second.createdAt < settings_.bindTimeout.count()) return true;
+  const size_t node = found->second.node;
+  lock.unlock();  // a peer node's answer may take a moment; nothing below reads the map
+  const bool live = liveAt(allocation, node);
+  lock.lock();
+  found = entries_.find(allocation);  // it may have gone meanwhile
+  if (found == entries_.end()) return false;
+  if (!live) {
+    forget(found);
+    return false;
+  }
+  found->second.confirmedAt = now;
+  return true;
+}
+
+bool AllocationRegistry::liveAt(const RelayAllocationId& allocation, size_t node) const {
+  if (node == 0) return live_(allocation);
+  return peerLive_ && node <= settings_.peerNodes.size() && peerLive_(allocation, settings_.peerNodes[node - 1]);
 }
 
 void AllocationRegistry::sweep(int64_t now) {
+  const int64_t timeout = settings_.bindTimeout.count();
   for (auto e = entries_.begin(); e != entries_.end();) {
     auto next = std::next(e);
-    if (now - e->second.createdAt >= settings_.bindTimeout.count() && !live_(e->first)) forget(e);
+    const Entry& entry = e->second;
+    // The own node is asked (cheaply); a peer node's allocation goes once nothing confirmed it for a while.
+    const bool stale = entry.node == 0 ? now - entry.createdAt >= timeout && !live_(e->first)
+                                       : now - entry.confirmedAt >= timeout;
+    if (stale) forget(e);
     e = next;
   }
 }
@@ -128,8 +155,9 @@ IssuedAllocation AllocationRegistry::issue(const RelayAllocationId& id, const En
   IssuedAllocation out;
   out.id = id;
   out.region = settings_.region;
-  out.endpoint.address = settings_.publicAddress;
-  out.endpoint.port = settings_.publicPort;
+  const bool own = e.node == 0 || e.node > settings_.peerNodes.size();
+  out.endpoint.address = own ? settings_.publicAddress : settings_.peerNodes[e.node - 1].host;
+  out.endpoint.port = own ? settings_.publicPort : settings_.peerNodes[e.node - 1].port;
   out.endpoint.allocationId = id;
   out.endpoint.key = token.peerKey;
   out.endpoint.connectData = std::move(token.token);

@@ -8,7 +8,14 @@
 // passes. Past that, its join code and the allocation itself are unknown, which
 // is how a host learns that its relay session is gone.
 //
-// Thread-safe.
+// Allocations are placed in turn on this service's own node and on its peer
+// nodes (other relay processes sharing the relay secret). The own node reports
+// ends as they happen; a peer node is asked (a status query) whenever an
+// allocation past bindTimeout is looked up, and an allocation no lookup has
+// confirmed for bindTimeout is forgotten (a host asks for its join code every
+// few seconds).
+//
+// Thread-safe; peer nodes are asked outside the lock.
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -17,11 +24,17 @@
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/net/relay_endpoint.h"
 #include "server/relay/connect_token.h"
 
 namespace rl::relay {
+
+struct NodeAddress {
+  std::string host;
+  uint16_t port = 0;
+};
 
 struct AllocationRegistrySettings {
   /// The most clients one allocation may ask for.
@@ -36,9 +49,11 @@ struct AllocationRegistrySettings {
   std::chrono::seconds tokenLifetime{60};
   /// The node's region, the only one this service offers.
   std::string region = "local";
-  /// Where peers reach the relay node.
+  /// Where peers reach this service's own relay node.
   std::string publicAddress = "127.0.0.1";
   uint16_t publicPort = 0;
+  /// Other nodes this service places allocations on, as peers reach them.
+  std::vector<NodeAddress> peerNodes;
 };
 
 /// Why a request was refused; `message` is the text the caller sees.
@@ -57,10 +72,13 @@ struct IssuedAllocation {
 class AllocationRegistry {
  public:
   using UnixClock = std::function<int64_t()>;
-  /// Whether the relay node holds the allocation live (its host is bound).
+  /// Whether this service's own node holds the allocation live (its host is bound).
   using LiveCheck = std::function<bool(const RelayAllocationId&)>;
+  /// The same question for a peer node.
+  using PeerLiveCheck = std::function<bool(const RelayAllocationId&, const NodeAddress&)>;
 
-  AllocationRegistry(const Key& relaySecret, AllocationRegistrySettings settings, LiveCheck live, UnixClock clock);
+  AllocationRegistry(const Key& relaySecret, AllocationRegistrySettings settings, LiveCheck live, UnixClock clock,
+                     PeerLiveCheck peerLive = {});
 
   /// A new allocation for `host`; throws RelayRefusal (Invalid, Limit).
   IssuedAllocation create(const std::string& host, int maxConnections, const std::string& region);
@@ -82,14 +100,20 @@ class AllocationRegistry {
     std::string host;
     uint16_t maxClients = 0;
     int64_t createdAt = 0;
+    int64_t confirmedAt = 0;  // last time its node said it was live
+    size_t node = 0;          // 0 this service's node, i the peer node i - 1
     std::string code;
   };
   using Entries = std::map<RelayAllocationId, Entry>;
 
-  /// Forgets allocations whose host never bound in time. Caller holds the lock.
+  /// Forgets allocations whose host never bound in time, or that no lookup has
+  /// confirmed on their peer node for that long. Caller holds the lock.
   void sweep(int64_t now);
-  /// The entry, if the allocation is still alive. Caller holds the lock.
-  Entries::iterator findAlive(const RelayAllocationId& allocation, int64_t now);
+  /// Whether the allocation still lives: young enough to await its host, or
+  /// live at its node. Asks a peer node without holding the lock; forgets the
+  /// allocation when it is gone.
+  bool alive(const RelayAllocationId& allocation, std::unique_lock<std::mutex>& lock, int64_t now);
+  bool liveAt(const RelayAllocationId& allocation, size_t node) const;
   void forget(Entries::iterator entry);
   IssuedAllocation issue(const RelayAllocationId& id, const Entry& e, Role role, const std::string& player,
                          int64_t now) const;
@@ -98,7 +122,9 @@ class AllocationRegistry {
   Key secret_;
   AllocationRegistrySettings settings_;
   LiveCheck live_;
+  PeerLiveCheck peerLive_;
   UnixClock clock_;
+  size_t nextNode_ = 0;
   mutable std::mutex mutex_;
   Entries entries_;
   std::unordered_map<std::string, RelayAllocationId> byCode_;

@@ -8,6 +8,21 @@
 namespace rl::relay {
 namespace {
 
+NodeAddress peerNode(const std::string& text) {
+  const size_t colon = text.rfind(':');
+  return {text.substr(0, colon), static_cast<uint16_t>(std::stoi(text.substr(colon + 1)))};
+}
+
+std::string validPeerNode(const std::string& text) {
+  const size_t colon = text.rfind(':');
+  if (colon == std::string::npos || colon == 0) return "expected HOST:PORT";
+  const std::string port = text.substr(colon + 1);
+  if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos ||
+      std::stoi(port) < 1 || std::stoi(port) > 65535)
+    return "expected a port from 1 to 65535 after the colon";
+  return {};
+}
+
 class RunningRelay final : public server::RunningService {
  public:
   RunningRelay(const Key& secret, const RelaySettings& settings, server::ServiceEnvironment& env)
@@ -40,6 +55,14 @@ void RelayModule::addOptions(CLI::App& c) {
                "listening on every interface)")
       ->envname("RL_RELAY_PUBLIC_ADDRESS");
   c.add_option("--relay-region", a.region, "Region name the relay reports")->capture_default_str();
+  c.add_option_function<std::vector<std::string>>(
+       "--relay-peer-node",
+       [&a](const std::vector<std::string>& nodes) {
+         for (const std::string& n : nodes) a.peerNodes.push_back(peerNode(n));
+       },
+       "Another relay process's node (HOST:PORT as peers reach it) on which this service also places "
+       "allocations, in turn with its own; every such process shares the key file")
+      ->check(validPeerNode);
   c.add_option("--relay-max-connections", a.maxConnections, "Most clients one allocation may ask for")
       ->capture_default_str()
       ->check(CLI::Range(1, 1024));
@@ -57,8 +80,16 @@ void RelayModule::addOptions(CLI::App& c) {
        "Seconds a connect token may be used to bind")
       ->default_str(std::to_string(a.tokenLifetime.count()))
       ->check(CLI::PositiveNumber);
-  c.add_option("--relay-peer-timeout", s.peerTimeoutSeconds,
+  c.add_option("--relay-peer-timeout", s.node.peerTimeoutSeconds,
                "Seconds of silence after which a peer is unbound (a host's allocation ends with it)")
+      ->capture_default_str()
+      ->check(CLI::PositiveNumber);
+  c.add_option("--relay-peer-packet-rate", s.node.peerPacketsPerSecond,
+               "Datagrams per second one bound peer may send through the relay on average")
+      ->capture_default_str()
+      ->check(CLI::PositiveNumber);
+  c.add_option("--relay-peer-packet-burst", s.node.peerPacketBurst,
+               "Datagrams one bound peer may send through the relay at once")
       ->capture_default_str()
       ->check(CLI::PositiveNumber);
   c.add_option("--relay-player-rate", s.perPlayer.perSecond, "Relay requests per second one player may make on average")

@@ -2,16 +2,18 @@
 
 #include <sodium.h>
 
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <numeric>
+
+#include "server/relay/node_status.h"
 
 namespace rl::relay {
 
 uint64_t RelayNodeStats::droppedTotal() const { return std::accumulate(drops.begin(), drops.end(), uint64_t{0}); }
 
 RelayNode::RelayNode(const Key& relaySecret, RelayNodeSettings settings, Send send)
-    : secret_(relaySecret), settings_(settings), send_(std::move(send)) {
+    : secret_(relaySecret), control_(controlKey(relaySecret)), settings_(settings), send_(std::move(send)) {
   initCrypto();
   unixClock = [] {
     return static_cast<uint64_t>(
@@ -22,6 +24,8 @@ RelayNode::RelayNode(const Key& relaySecret, RelayNodeSettings settings, Send se
 }
 
 void RelayNode::handle(const UdpAddress& from, std::span<const uint8_t> datagram, double now) {
+  ++stats_.datagrams;
+  if (!datagram.empty() && datagram[0] == kStatusQueryKind) return handleStatus(from, datagram);
   const std::optional<Kind> kind = kindOf(datagram);
   if (!kind) return drop(Drop::Malformed);
   if (*kind == Kind::Bind) return handleBind(from, datagram, now);
@@ -45,6 +49,14 @@ void RelayNode::handleBind(const UdpAddress& from, std::span<const uint8_t> data
   if (Binding* existing = bindingOf(c.allocationId, c.role, c.playerId))
     return rebind(*existing, from, token, bind->bindSequence, datagram.size(), now);
   bindNew(from, token, bind->bindSequence, datagram.size(), now);
+}
+
+void RelayNode::handleStatus(const UdpAddress& from, std::span<const uint8_t> datagram) {
+  const auto query = decodeStatusQuery(control_, datagram);
+  if (!query) return drop(Drop::Altered);
+  const std::vector<uint8_t> answer = encodeStatusAnswer(control_, query->first, isLive(query->second));
+  if (answer.size() > datagram.size()) return drop(Drop::ReplyTooLarge);
+  send_(from, answer);
 }
 
 void RelayNode::rebind(Binding& b, const UdpAddress& from, const CheckedToken& token, uint64_t bindSequence,

@@ -45,6 +45,7 @@ struct RelayNodeSettings {
 
 struct RelayNodeStats {
   std::array<uint64_t, kDropCount> drops{};
+  uint64_t datagrams = 0;        // every datagram handled, dropped or not
   uint64_t binds = 0;            // bindings made (rebinding counts again)
   uint64_t packetsRelayed = 0;   // data datagrams forwarded
   uint64_t bytesRelayed = 0;     // their bytes as sent on
@@ -98,6 +99,8 @@ class RelayNode {
   };
 
   void handleBind(const UdpAddress& from, std::span<const uint8_t> datagram, double now);
+  /// A relay service asking whether an allocation is live (node_status.h).
+  void handleStatus(const UdpAddress& from, std::span<const uint8_t> datagram);
   void handleSealed(const UdpAddress& from, std::span<const uint8_t> datagram, double now);
   void bindNew(const UdpAddress& from, const CheckedToken& token, uint64_t bindSequence, size_t causeSize,
                double now);
@@ -116,6 +119,7 @@ class RelayNode {
   void drop(Drop reason) { ++stats_.drops[static_cast<size_t>(reason)]; }
 
   Key secret_;
+  Key control_;
   RelayNodeSettings settings_;
   Send send_;
   std::unordered_map<uint32_t, Binding> bindings_;  // by session

@@ -4,6 +4,7 @@
 
 #include "engine/net/relay_endpoint_json.h"
 #include "server/auth/authenticate.h"
+#include "server/relay/node_status.h"
 
 namespace rl::relay {
 
@@ -13,6 +14,9 @@ using http::Request;
 using http::Response;
 
 namespace {
+
+/// How long a peer node may take to say whether it holds an allocation; no answer reads as gone.
+constexpr int kPeerNodeAnswerMs = 300;
 
 std::string publicAddressOf(const RelaySettings& s) {
   if (!s.publicAddress.empty()) return s.publicAddress;
@@ -24,7 +28,7 @@ RelayNodeServerSettings nodeSettings(const RelaySettings& s) {
   RelayNodeServerSettings n;
   n.listenAddress = s.listenAddress;
   n.port = s.port;
-  n.node.peerTimeoutSeconds = s.peerTimeoutSeconds;
+  n.node = s.node;
   n.node.maxAllocations = s.allocations.maxAllocations;
   return n;
 }
@@ -60,7 +64,10 @@ RelayService::RelayService(const Key& relaySecret, const RelaySettings& settings
       perAddress_(settings.perAddress),
       node_(relaySecret, nodeSettings(settings)),
       registry_(relaySecret, registrySettings(settings),
-                [this](const RelayAllocationId& id) { return node_.isLive(id); }, auth::systemUnixSeconds) {
+                [this](const RelayAllocationId& id) { return node_.isLive(id); }, auth::systemUnixSeconds,
+                [control = controlKey(relaySecret)](const RelayAllocationId& id, const NodeAddress& node) {
+                  return askNode(control, node.host, node.port, id, kPeerNodeAnswerMs).value_or(false);
+                }) {
   node_.setOnAllocationClosed([this](const RelayAllocationId& id) {
     registry_.closed(id);
     log_->info("msg=\"relay allocation ended\" allocation={}", allocationIdText(id));

@@ -5,6 +5,7 @@
 
 #include "server/http/rate_limiter.h"
 #include "server/relay/allocation_registry.h"
+#include "server/relay/relay_node.h"
 
 namespace rl::relay {
 
@@ -18,8 +19,8 @@ struct RelaySettings {
   /// 127.0.0.1 when listening on every interface.
   std::string publicAddress;
   AllocationRegistrySettings allocations;
-  /// A peer quiet for this long is unbound; a host's allocation ends with it.
-  double peerTimeoutSeconds = 10;
+  /// The node's timeouts and budgets (its allocation cap is allocations.maxAllocations).
+  RelayNodeSettings node;
   /// Requests of one player and of one address (then 429): join codes are
   /// short, so guessing them must be slow.
   http::RateLimit perPlayer{1, 10};

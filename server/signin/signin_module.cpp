@@ -2,6 +2,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "server/app/service_host.h"
+
 namespace rl::signin {
 
 namespace {
@@ -16,20 +18,12 @@ class RunningSignin final : public server::RunningService {
   SigninService service_;
 };
 
-void secondsOption(CLI::App& c, const char* name, std::chrono::seconds& value, const char* help) {
-  c.add_option_function<long>(name, [&value](long v) { value = std::chrono::seconds(v); }, help)
-      ->default_str(std::to_string(value.count()))
-      ->check(CLI::PositiveNumber);
-}
 }  // namespace
 
 void SigninModule::addOptions(CLI::App& c) {
-  secondsOption(c, "--access-token-seconds", settings.accessLifetime, "Lifetime of an access token");
-  secondsOption(c, "--refresh-token-seconds", settings.refreshLifetime, "Lifetime of a refresh token");
-  c.add_option("--signin-rate", settings.perAddress.perSecond, "Sign-ins per second one address may make on average")
-      ->capture_default_str();
-  c.add_option("--signin-burst", settings.perAddress.burst, "Sign-ins one address may make at once (then 429)")
-      ->capture_default_str();
+  server::addSecondsOption(c, "--access-token-seconds", settings.accessLifetime, "Lifetime of an access token");
+  server::addSecondsOption(c, "--refresh-token-seconds", settings.refreshLifetime, "Lifetime of a refresh token");
+  server::addRateOptions(c, "signin-", settings.perAddress, "one address (sign-ins)");
 }
 
 std::unique_ptr<server::RunningService> SigninModule::start(server::ServiceEnvironment& env) {

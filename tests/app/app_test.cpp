@@ -22,23 +22,86 @@ TEST(AppCommandLine, HelpListsTheFlagsAndThePrefsCommand) {
     EXPECT_TRUE(contains(run.output, flag)) << flag << " missing from:\n" << run.output;
 }
 
-// Command lines that must be refused before anything runs.
-class RefusedCommandLines : public testing::TestWithParam<const char*> {};
+// Command lines that must be refused before anything runs: exit 2 with a
+// readable reason and the way to the help.
+struct RefusedLine {
+  const char* arguments;
+  const char* reason;  // part of what is printed
+};
 
-TEST_P(RefusedCommandLines, ExitWithAnError) {
+void PrintTo(const RefusedLine& r, std::ostream* os) { *os << r.arguments; }
+
+class RefusedCommandLines : public testing::TestWithParam<RefusedLine> {};
+
+TEST_P(RefusedCommandLines, ExitWithTheDocumentedCodeAndAReadableReason) {
   AppSandbox box;
-  AppRun run = box.run(std::string(GetParam()) + " " + box.prefsFlag());
-  EXPECT_NE(run.exitCode, 0) << run.output;
+  AppRun run = box.run(std::string(GetParam().arguments) + " " + box.prefsFlag());
+  EXPECT_EQ(run.exitCode, 2) << run.output;
+  EXPECT_TRUE(contains(run.output, GetParam().reason)) << run.output;
+  EXPECT_TRUE(contains(run.output, "--help")) << run.output;
+  EXPECT_LT(run.output.size(), 400u) << "no 309-digit bounds: " << run.output;
 }
 
-INSTANTIATE_TEST_SUITE_P(AppCommandLine, RefusedCommandLines,
-                         testing::Values("--no-such-flag",
-                                         "--screenshot shot.png",     // needs --frames
-                                         "--frames 0 --headless",     // not a positive count
-                                         "--seconds -1 --headless",
-                                         "--bike -2 --headless",
-                                         "--bike 99 --headless",     // no such bike
-                                         "--ride /no/such/script.json"));
+INSTANTIATE_TEST_SUITE_P(
+    AppCommandLine, RefusedCommandLines,
+    testing::Values(RefusedLine{"--no-such-flag", "--no-such-flag"},
+                    RefusedLine{"--screenshot shot.png", "--frames"},  // needs --frames
+                    RefusedLine{"--frames 0 --headless", "not in range 1 to"},
+                    RefusedLine{"--seconds -1 --headless", "at most 86400 seconds (24 h)"},
+                    RefusedLine{"--seconds 0 --headless", "at most 86400 seconds (24 h)"},
+                    RefusedLine{"--seconds nan --headless", "not nan"},
+                    RefusedLine{"--seconds inf --headless", "not inf"},
+                    RefusedLine{"--seconds 1e308 --headless", "not 1e308"},
+                    RefusedLine{"--seconds 1e12 --headless", "not 1e12"},
+                    RefusedLine{"--seconds 10s --headless", "not 10s"},
+                    RefusedLine{"--bots -1", "not in range 0 to 64"},
+                    RefusedLine{"--bots many", "not in range 0 to 64"},
+                    RefusedLine{"--bike -2 --headless", "--bike"},
+                    RefusedLine{"--bike 99 --headless", "--bike"},  // no such bike
+                    RefusedLine{"--ride /no/such/script.json", "does not exist"},
+                    RefusedLine{"--ride /tmp", "directory"}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+// Ride scripts and telemetry targets the game cannot use.
+struct BadRide {
+  const char* what;
+  std::string script;     // written to ride.json; empty: no script of our own
+  const char* arguments;  // after --ride ride.json; {dir} is the sandbox
+  int exitCode;
+  const char* reason;
+};
+
+void PrintTo(const BadRide& r, std::ostream* os) { *os << r.what; }
+
+class BadRides : public testing::TestWithParam<BadRide> {};
+
+TEST_P(BadRides, EndWithTheDocumentedCodeAndAMessage) {
+  AppSandbox box;
+  const BadRide bad = GetParam();
+  std::ofstream(box.file("ride.json")) << bad.script;
+  std::string arguments = bad.arguments;
+  if (const size_t at = arguments.find("{dir}"); at != std::string::npos)
+    arguments.replace(at, 5, box.file("").string());
+  AppRun run = box.run("--ride '" + box.file("ride.json").string() + "' " + arguments + " " + box.prefsFlag());
+  EXPECT_EQ(run.exitCode, bad.exitCode) << run.output;
+  EXPECT_TRUE(contains(run.output, bad.reason)) << run.output;
+  EXPECT_LT(run.output.size(), 2000u) << "the script is never printed back";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AppHeadless, BadRides,
+    testing::Values(
+        BadRide{"DeepNesting", std::string(100000, '[') + std::string(100000, ']'), "", 2, "nested deeper than 32 levels"},
+        BadRide{"HugeLength", R"({"seconds": 1e308})", "", 2, "at most 86400 (24 h)"},
+        BadRide{"EndlessLength", R"({"seconds": 1e12})", "", 2, "at most 86400 (24 h)"},
+        BadRide{"NoSuchBike", R"({"bike": 5})", "", 2, "there is no bike 5"},
+        BadRide{"NotJson", "{", "", 2, "not valid JSON"},
+        BadRide{"FullDisk", R"({"seconds": 0.5})", "--telemetry /dev/full", 2, "writing the telemetry file /dev/full failed"},
+        BadRide{"UnwritableTelemetry", R"({"seconds": 0.5})", "--telemetry {dir}/no/such/folder/t.jsonl", 2,
+                "cannot write the telemetry file"},
+        BadRide{"TelemetryIntoAFolder", R"({"seconds": 0.5})", "--telemetry {dir}", 2, "cannot write the telemetry file"},
+        BadRide{"AGoodOneForComparison", R"({"seconds": 0.5})", "--telemetry {dir}/t.jsonl", 0, "25 telemetry lines"}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 // Values written with `prefs set` read back with `prefs get` as KEY, KIND, VALUE.
 struct PrefsRoundTrip {
@@ -73,7 +136,10 @@ TEST(AppCommandLine, PrefsFlagBeforeTheCommandNamesTheFileToo) {
   ASSERT_EQ(box.run(box.prefsFlag() + " prefs set money --int 40").exitCode, 0);
   AppRun get = box.run("prefs get money " + box.prefsFlag());
   EXPECT_EQ(get.output, "money\tint\t40\n");
-  EXPECT_EQ(box.run("prefs get diamantes " + box.prefsFlag()).exitCode, 1) << "a key never set";
+  AppRun never = box.run("prefs get diamantes " + box.prefsFlag());
+  EXPECT_EQ(never.exitCode, 0) << "a key of the game never set reads as its default";
+  EXPECT_EQ(never.output, "diamantes\tint\t0\t(default)\n");
+  EXPECT_EQ(box.run("prefs get nenhuma " + box.prefsFlag()).exitCode, 1) << "a key the game does not know";
 }
 
 TEST(AppHeadless, ARunOfTwoSecondsExitsCleanlyAndSaysWhatItDid) {
@@ -116,6 +182,15 @@ TEST(AppHeadless, TheNamedBikeIsStoredAsTheChosenOne) {
   AppSandbox box;
   ASSERT_EQ(box.run("--headless --seconds 0.5 --bike 1 " + box.prefsFlag()).exitCode, 0);
   EXPECT_EQ(box.run("prefs get IdBike " + box.prefsFlag()).output, "IdBike\tint\t1\n");
+}
+
+TEST(AppWindow, StartingAtTheMenuStillKeepsTheNamedBike) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+  AppSandbox box;
+  const auto png = box.file("menu.png");
+  AppRun run = box.run("--menu --bike 2 --screenshot '" + png.string() + "' --frames 5 " + box.prefsFlag());
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(box.run("prefs get IdBike " + box.prefsFlag()).output, "IdBike\tint\t2\n");
 }
 
 TEST(AppWindow, AScreenshotOfThePlaySceneIsAPng) {

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "engine/physics/box_collider.h"
+#include "engine/physics/physic_material.h"
+#include "game/bike/ground_surface.h"
 #include "tests/bike/bike_fixture.h"
 
 namespace rl::test {
@@ -151,7 +153,61 @@ TEST_P(EveryBike, LandsASmallRampWithoutTumbling) {
   EXPECT_GT(w.speed(), 5.f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Models, EveryBike, ::testing::Values("bike0", "bike1", "bike2"));
+/// Covers the whole ground with a lawn a centimetre above it, as the city's lawns lie.
+void layGrass(BikeWorld& w) {
+  GameObject& lawn = w.game.create("lawn");
+  lawn.transform().setPosition({0, 0.01f, kGroundMiddleZ});
+  auto& collider = lawn.addComponent<MeshCollider>();
+  collider.setMesh(TriangleMesh::quad(kGroundWidth, kGroundLength));
+  auto grass = std::make_shared<PhysicMaterial>();
+  grass->staticFriction = 0.55f;
+  grass->dynamicFriction = 0.45f;
+  grass->frictionCombine = PhysicMaterialCombine::Multiply;
+  collider.setMaterial(grass);
+  lawn.addComponent<GroundSurface>().rollingResistance = 0.3f;
+}
+
+float topSpeedIn(BikeWorld& w, float seconds) {
+  float top = 0;
+  w.ride({.throttle = 1}, seconds, [&] { top = std::max(top, w.speed()); });
+  return top;
+}
+
+/// Metres rolled with no input from `speed` until below 1 m/s.
+float coastFrom(BikeWorld& w, float speed) {
+  w.accelerateTo(speed);
+  const Vec3 from = w.position();
+  for (int i = 0; i < 3000 && w.speed() > 1; ++i) w.ride({}, kStep);
+  return distance(w.position(), from);
+}
+
+TEST_P(EveryBike, GrassHoldsTheBikeBack) {
+  BikeWorld street(GetParam()), grass(GetParam());
+  layGrass(grass);
+  const float streetTop = topSpeedIn(street, 20), grassTop = topSpeedIn(grass, 20);
+  EXPECT_LT(grassTop, 0.75f * streetTop) << "top speed on grass " << grassTop * 3.6f << " km/h";
+  EXPECT_GT(grassTop, 40 * kKmh) << "but it still rides";
+  BikeWorld streetCoast(GetParam()), grassCoast(GetParam());
+  layGrass(grassCoast);
+  EXPECT_LT(coastFrom(grassCoast, 50 * kKmh), 0.5f * coastFrom(streetCoast, 50 * kKmh)) << "rolling out on grass";
+}
+
+// Throttle with the wheelie held keeps the speed or adds to it, on the street
+// and on grass alike: the bike on its rear wheel still drives.
+TEST_P(EveryBike, AWheelieWithThrottleKeepsItsSpeedOnStreetAndGrass) {
+  for (bool onGrass : {false, true}) {
+    BikeWorld w(GetParam());
+    if (onGrass) layGrass(w);
+    w.accelerateTo(43 * kKmh);
+    const float before = w.speed();
+    float slowest = INFINITY;
+    w.ride({.throttle = 1, .wheelie = true}, 3, [&] { slowest = std::min(slowest, w.speed()); });
+    EXPECT_GT(slowest, before - 3 * kKmh) << (onGrass ? "on grass" : "on the street");
+    EXPECT_GE(w.speed(), before - 1 * kKmh) << (onGrass ? "on grass" : "on the street");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, EveryBike, ::testing::Values("bike0", "bike1", "bike2", "bike3"));
 
 struct LeftAloneCase {
   std::string bike;

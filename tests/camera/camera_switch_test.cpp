@@ -198,6 +198,39 @@ TEST_F(TiltScene, TheBikesCameraLooksDownByAngleAndFollowsTheNoseOnAWheelie) {
   EXPECT_LT(halfway, 29.5f);
 }
 
+// The second camera is the view a player switches to because it differs from
+// the follow camera's view from behind: on board, over the handlebar, with the
+// bars in the lower part of the picture and the road ahead above them.
+TEST(SecondCamera, EveryBikesOwnCameraSitsOnBoardOverTheHandlebar) {
+  for (int i = 0; i < bikeTemplateCount(); ++i) {
+    SCOPED_TRACE(bikeTemplateId(i));
+    Game game{GameConfig{.logToFile = false, .name = "second-camera"}};
+    game.log().setCapture(true);
+    game.log().setEcho(false);
+    physicsOf(game).setGravity({});
+    registerCameraContent(game);
+    registerBikeTemplates(game);
+    GameObject& root = game.templates().instantiate(bikeTemplateId(i), {0, 5, 0}, Quat::identity());
+    const Transform& body = root.transform();
+    const Camera& second = *body.find(kCameraCanvasName)->gameObject().getComponent<TrocarCamera>()->camera2;
+    const Vec3 local = body.inverseTransformPoint(second.transform().position());
+    const Vec3 handles = body.find("handles")->localPosition();
+    EXPECT_NEAR(local.x, 0, 1e-4f);
+    EXPECT_GT(local.y, handles.y + 0.3f) << "above the bars, at the rider's eyes";
+    EXPECT_GT(local.z, handles.z - 0.8f) << "over the bars, not behind the rider";
+    EXPECT_LT(local.z, handles.z);
+
+    // Looking 10 degrees down (the switcher's resting tilt), the bars show low in the picture.
+    GameObject& cameraObject = const_cast<GameObject&>(second.gameObject());
+    cameraObject.transform().setLocalRotation(Quat::fromEuler(10, 0, 0));
+    Vec3 bars = second.worldToScreenPoint(body.find("handles")->position());
+    Vec2 screen = game.input().screenSize();
+    EXPECT_GT(bars.z, second.nearClipPlane());
+    EXPECT_GT(bars.y, 0.75f * screen.y);
+    EXPECT_LT(bars.y, screen.y);
+  }
+}
+
 // The nose-up angle the wheelie tilt is made of.
 TEST(NoseUpAngle, IsTheAngleAboveTheHorizontalOrNoneWhenVertical) {
   struct Case {

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/core/game.h"
 #include "engine/math/quaternion.h"
 #include "engine/math/scalar.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/physics.h"
+#include "engine/physics/rigid_body.h"
 #include "engine/render/camera.h"
 #include "game/bike/bike_camera_target.h"
 #include "game/camera/moto_camera.h"
@@ -154,17 +157,77 @@ TEST_F(FollowScene, AWallBetweenTargetAndCameraPullsTheCameraTwoMetresInFrontOfI
   }
 }
 
+// Walls close behind the target: the camera never comes nearer the look-at
+// point than the minimum distance (it would sit in the rider's back), never
+// ends on the far side of the wall, and always sees the look-at point.
+TEST_F(FollowScene, AWallCloseBehindNeverPutsTheCameraInTheRiderOrBehindTheWall) {
+  follow.height = 0;
+  follow.lookAtHeight = 0;
+  cameraObject.getComponent<Camera>()->setNearClipPlane(0.3f);
+  for (float wallZ : {-2.6f, -2.1f, -1.6f, -1.2f, -0.7f}) {
+    SCOPED_TRACE("wall face " + std::to_string(-wallZ) + " m behind");
+    GameObject& wall = game.create("wall");
+    wall.transform().setPosition({0, 0, wallZ - 0.1f});
+    wall.addComponent<BoxCollider>().setSize({20, 20, 0.2f});
+    run(1);
+    const Vec3 lookAt = target.transform().position();
+    EXPECT_GE(distance(camera(), lookAt), MotoCamera::kMinimumDistance - 1e-3f);
+    EXPECT_GT(camera().z, wallZ) << "on the target's side of the wall";
+    Vec3 toLookAt = lookAt - camera();
+    EXPECT_FALSE(physicsOf(game).raycast(camera(), toLookAt, toLookAt.length())) << "the target is in view";
+    EXPECT_GT(dot(cameraObject.transform().forward(), toLookAt.normalized()), std::cos(20 * kDeg2Rad))
+        << "and looked at";
+    game.destroy(wall);
+    game.frame(kFrame);
+  }
+}
+
+// Bikes, riders and ragdolls move on rigid bodies: a body crossing the line of
+// sight, even on the default layer, does not pull the camera in; a building
+// corner does.
+TEST_F(FollowScene, OnlyTheStaticWorldPullsTheCameraIn) {
+  follow.height = 0;
+  follow.lookAtHeight = 0;
+  GameObject& ragdollLimb = game.create("ragdoll limb");
+  ragdollLimb.transform().setPosition({0, 0, -3});
+  ragdollLimb.addComponent<BoxCollider>().setSize({1, 1, 1});
+  ragdollLimb.addComponent<RigidBody>().setKinematic(true);
+  run(2);
+  expectNear(camera(), {0, 0, -8}, 0.05f);
+
+  GameObject& corner = game.create("building corner");
+  corner.transform().setPosition({4.9f, 0, -7.5f});
+  corner.addComponent<BoxCollider>().setSize({10, 10, 7});  // its corner at (-0.1, -4)
+  run(2);
+  expectNear(camera(), {0, 0, -2}, 0.05f);
+}
+
+// A camera standing just past the old ray's reach (0.99 of the distance) with
+// a wall right there, within its near clip plane, still pulls in.
+TEST_F(FollowScene, AWallJustBehindTheCameraPullsItIn) {
+  follow.height = 0;
+  follow.lookAtHeight = 0;
+  GameObject& wall = game.create("wall");
+  wall.transform().setPosition({0, 0, -8.05f});
+  wall.addComponent<BoxCollider>().setSize({20, 20, 0.02f});
+  run(2);
+  expectNear(camera(), {0, 0, -6.04f}, 0.05f);
+}
+
 }  // namespace
 }  // namespace rl
 
 namespace rl {
 namespace {
 
-// The pointer look alone on a camera resting level, facing +Z.
+// The pointer look alone on a camera resting level, facing +Z, the pointer
+// dragged with its button held (plain motion turns nothing).
 struct PointerLook : ::testing::Test {
   Game game{GameConfig{.logToFile = false, .name = "pointer-look"}};
   GameObject& cameraObject = game.create("camera");
   MotoPerfectMouseLook& look = cameraObject.addComponent<MotoPerfectMouseLook>();
+
+  PointerLook() { game.input().setMouseButton(0, true); }
 
   void moveFor(int frames, Vec2 pixelsPerFrame) {
     for (int i = 0; i < frames; ++i) {
@@ -198,6 +261,16 @@ TEST_F(PointerLook, PitchStopsAtHalfTheClampRange) {
   EXPECT_NEAR(wrapAngle180(euler().x), -30, 0.01f);
   moveFor(120, {0, -40});
   EXPECT_NEAR(wrapAngle180(euler().x), 30, 0.01f);
+}
+
+TEST_F(PointerLook, APointerMovedWithNoButtonHeldLeavesTheViewAlone) {
+  look.autoRotate = true;
+  game.input().setMouseButton(0, false);
+  game.frame(kFrame);
+  moveFor(30, {25, -10});  // reaching across the screen for a button
+  EXPECT_FALSE(look.movement);
+  EXPECT_NEAR(wrapAngle180(euler().y), 0, 1e-4f);
+  EXPECT_NEAR(wrapAngle180(euler().x), 0, 1e-4f);
 }
 
 TEST_F(PointerLook, WithoutAutoRotateTheLookTurnsTheViewFromItsFirstFrame) {

@@ -8,6 +8,7 @@
 #include "engine/core/game.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
+#include "game/bike/ground_surface.h"
 #include "game/content/city/city_builder.h"
 #include "game/session/player_spawner.h"
 
@@ -43,6 +44,35 @@ TEST_F(BuiltCity, EverySpawnPointStandsOnGroundWithRoomAround) {
     for (Vec3 d : {point->transform().forward(), -point->transform().forward(), point->transform().right(),
                    -point->transform().right()})
       EXPECT_FALSE(solidWithin(seat, d, 3)) << point->name() << " has something solid next to it";
+  }
+}
+
+// What a wheel touches where: the streets and the straight roll freely, the
+// lawns and the parks' paths hold it back and grip less.
+TEST_F(BuiltCity, LawnsAndPathsAreSofterGroundThanTheStreets) {
+  struct Spot {
+    const char* what;
+    Vec3 at;
+    float rolling;  // 0: a street
+  };
+  const Spot spots[] = {
+      {"the avenue at x = 0", {0, 3, -100}, 0},
+      {"the long straight", {0, 3, -700}, 0},
+      {"the lawn east of the grid", {260, 3, 0}, 0.3f},
+      {"the lawn beside the straight", {60, 3, -700}, 0.3f},
+      {"a park's lawn", {-108 + 12, 3, 36 + 12}, 0.3f},
+      {"a park's path", {-108, 3, 36 + 15}, 0.12f},
+  };
+  for (const Spot& s : spots) {
+    RaycastHit below;
+    ASSERT_TRUE(physicsOf(game).raycast(s.at, Vec3::down(), below, 10)) << s.what;
+    EXPECT_EQ(below.collider->gameObject().tag(), "Ground") << s.what;
+    const auto* surface = below.collider->gameObject().getComponent<GroundSurface>();
+    EXPECT_NEAR(surface ? surface->rollingResistance : 0.f, s.rolling, 1e-4f) << s.what;
+    if (s.rolling > 0) {
+      ASSERT_NE(below.collider->material(), nullptr) << s.what;
+      EXPECT_LT(below.collider->material()->dynamicFriction, 0.7f) << s.what << " grips less";
+    }
   }
 }
 

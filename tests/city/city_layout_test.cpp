@@ -73,5 +73,17 @@ TEST_F(CityLayoutTest, AFieldOfTheWrongShapeKeepsItsDefaultAndTheRestIsRead) {
   EXPECT_EQ(city.spawnPoints[0].heading, 90);
 }
 
+TEST_F(CityLayoutTest, SurfacesOutOfRangeAreBroughtIntoIt) {
+  CityLayout city = parseCityLayout(R"({"surfaces": {
+      "grass": {"staticFriction": -1, "dynamicFriction": 40, "rollingResistance": 7},
+      "dirt": {"rollingResistance": -0.5}}})",
+                                    "test.json", log);
+  EXPECT_EQ(city.grass.staticFriction, 0.f);
+  EXPECT_EQ(city.grass.dynamicFriction, 2.f);
+  EXPECT_EQ(city.grass.rollingResistance, 1.f) << "a drag, never a wall";
+  EXPECT_EQ(city.dirt.rollingResistance, 0.f);
+  EXPECT_GT(city.dirt.staticFriction, 0.f) << "what is not given keeps its default";
+}
+
 }  // namespace
 }  // namespace rl

@@ -59,8 +59,9 @@ TEST(Input, MouseButtonsHaveEdgesAndOutOfRangeReadsFalse) {
   EXPECT_FALSE(in.mouseButton(0));
 }
 
-TEST(Input, MouseAxesAreThisFramesPointerMotion) {
+TEST(Input, MouseAxesAreThisFramesPointerMotionWhileAButtonIsHeld) {
   Input in;
+  in.setMouseButton(0, true);
   in.addPointerDelta({10, -4});
   in.addPointerDelta({5, 0});
   in.setPointer({100, 50});
@@ -71,6 +72,78 @@ TEST(Input, MouseAxesAreThisFramesPointerMotion) {
   in.beginFrame();
   EXPECT_FLOAT_EQ(in.axis("Mouse X"), 0);
   EXPECT_FLOAT_EQ(in.axis("no such axis"), 0);
+}
+
+// The look axes turn the camera; a pointer only passing over the screen
+// (reaching for an on-screen button) must turn nothing.
+TEST(Input, PlainPointerMotionLeavesTheMouseAxesAtZero) {
+  Input in;
+  in.addPointerDelta({100, 30});
+  in.beginFrame();
+  EXPECT_FALSE(in.lookDragging());
+  EXPECT_FLOAT_EQ(in.axis("Mouse X"), 0);
+  EXPECT_FLOAT_EQ(in.axis("Mouse Y"), 0);
+}
+
+TEST(Input, ALookDragRunsFromThePressToTheReleaseOfTheLastButton) {
+  Input in;
+  in.setPointer({600, 300});
+  in.setMouseButton(1, true);
+  in.addPointerDelta({8, 0});
+  in.beginFrame();
+  EXPECT_TRUE(in.lookDragging());
+  EXPECT_FLOAT_EQ(in.axis("Mouse X"), 8 * Input::kMouseAxisPerPixel);
+  in.addPointerDelta({4, 0});  // moved, then let go, before the next frame
+  in.setMouseButton(1, false);
+  in.beginFrame();
+  EXPECT_FLOAT_EQ(in.axis("Mouse X"), 4 * Input::kMouseAxisPerPixel);
+  EXPECT_FALSE(in.lookDragging());
+  in.addPointerDelta({20, 0});
+  in.beginFrame();
+  EXPECT_FLOAT_EQ(in.axis("Mouse X"), 0);
+}
+
+TEST(Input, ThePressPositionDecidesThroughTheFilterWhetherALookDragStarts) {
+  Input in;
+  in.setLookDragFilter([](Vec2 at) { return at.x < 640; });  // right half: "a widget"
+  in.setPointer({1000, 300});
+  in.setMouseButton(0, true);
+  in.setPointer({200, 300});  // dragged off the widget onto free space
+  in.addPointerDelta({-800, 0});
+  in.beginFrame();
+  EXPECT_FALSE(in.lookDragging()) << "a drag that began on a widget never turns the view";
+  EXPECT_FLOAT_EQ(in.axis("Mouse X"), 0);
+  in.setMouseButton(0, false);
+  in.beginFrame();
+  in.setMouseButton(0, true);  // pressed on free space
+  in.addPointerDelta({-10, 0});
+  in.beginFrame();
+  EXPECT_TRUE(in.lookDragging());
+  EXPECT_FLOAT_EQ(in.axis("Mouse X"), -10 * Input::kMouseAxisPerPixel);
+}
+
+TEST(Input, KeyPressesCountEveryPressAndRepeatOfAFrame) {
+  Input in;
+  struct Row {
+    const char* what;
+    std::function<void()> events;
+    int presses;
+  } rows[] = {
+      {"nothing", [] {}, 0},
+      {"two taps between two frames", [&] {
+         for (int i = 0; i < 2; ++i) in.setKey(Key::Backspace, true), in.setKey(Key::Backspace, false);
+       }, 2},
+      {"held, with three of the keyboard's repeats", [&] {
+         in.setKey(Key::Backspace, true);
+         for (int i = 0; i < 3; ++i) in.setKey(Key::Backspace, true, /*repeat=*/true);
+       }, 4},
+      {"a down event while held that is no repeat adds nothing", [&] { in.setKey(Key::Backspace, true); }, 0},
+  };
+  for (const Row& row : rows) {
+    row.events();
+    in.beginFrame();
+    EXPECT_EQ(in.keyPresses(Key::Backspace), row.presses) << row.what;
+  }
 }
 
 TEST(Input, KeyAxesCombineArrowsAndLetters) {

@@ -8,6 +8,7 @@
 
 #include "engine/net/message.h"
 #include "engine/net/wire_limits.h"
+#include "tests/net/raw_udp.h"
 #include "tests/net/session_fixture.h"
 
 namespace rl::test {
@@ -59,6 +60,14 @@ ClientId welcomedId(const RawPeer& raw) {
   return h.id;
 }
 
+/// Runs the session until the raw client has been welcomed.
+bool waitForWelcome(Session& s, RawPeer& raw) {
+  return s.runUntil([&] {
+    raw.pump();
+    return welcomedId(raw) != kNoClientId;
+  });
+}
+
 class HostileInput : public SessionTest {};
 
 TEST_P(HostileInput, CraftedMessagesForAnotherPlayersObjectAreRefused) {
@@ -91,10 +100,7 @@ TEST_P(HostileInput, MalformedMessagesAreDroppedAndCounted) {
   Peer& host = s.host();
   Peer& a = s.client("a");
   RawPeer raw = s.rawClient();
-  ASSERT_TRUE(s.runUntil([&] {
-    raw.pump();
-    return welcomedId(raw) != kNoClientId;
-  }));
+  ASSERT_TRUE(waitForWelcome(s, raw));
   // The raw client owns this one, so every check past ownership is reached.
   const uint32_t id = host.spawn("probe", welcomedId(raw));
   ASSERT_TRUE(s.runUntil([&] { return a.probe(id) != nullptr; }));
@@ -153,10 +159,7 @@ TEST_P(HostileInput, APeerThatKeepsSendingGarbageIsDisconnected) {
   Session s = session();
   Peer& host = s.host();
   RawPeer raw = s.rawClient();
-  ASSERT_TRUE(s.runUntil([&] {
-    raw.pump();
-    return welcomedId(raw) != kNoClientId;
-  }));
+  ASSERT_TRUE(waitForWelcome(s, raw));
   const ClientId rawId = welcomedId(raw);
   for (int i = 0; i < host.net->config.garbageLimit; ++i) raw.send({200, 0, 0});
   ASSERT_TRUE(s.runUntil([&] {
@@ -241,10 +244,7 @@ TEST_P(HostileInput, NonFiniteAndHugeValuesAreDroppedAtTheHostAndNeverApplied) {
   Peer& host = s.host();
   Peer& a = s.client("a");
   RawPeer raw = s.rawClient();
-  ASSERT_TRUE(s.runUntil([&] {
-    raw.pump();
-    return welcomedId(raw) != kNoClientId;
-  }));
+  ASSERT_TRUE(waitForWelcome(s, raw));
   const uint32_t id = host.spawn("mover", welcomedId(raw));
   ASSERT_TRUE(s.runUntil([&] { return a.probe(id) != nullptr; }));
 
@@ -371,10 +371,7 @@ TEST_P(HostileInput, GarbageFloodsEndTheConnectionAndWriteABoundedLog) {
   constexpr int kReconnects = 8;
   for (int round = 0; round < kReconnects; ++round) {
     RawPeer raw = s.rawClient();
-    ASSERT_TRUE(s.runUntil([&] {
-      raw.pump();
-      return welcomedId(raw) != kNoClientId;
-    }));
+    ASSERT_TRUE(waitForWelcome(s, raw));
     raw.send(flood);
     ASSERT_TRUE(s.runUntil([&] {
       raw.pump();
@@ -407,6 +404,21 @@ TEST_P(HostileInput, EveryConnectAndDisconnectIsLoggedOnceWithItsReason) {
   EXPECT_EQ(linesContaining(host, "disconnected: the server shut down"), 1u);
   EXPECT_EQ(linesContaining(b, "disconnected from the server as client 2: this client left"), 1u);
   EXPECT_EQ(linesContaining(a, "disconnected from the server as client 1: connection closed"), 1u);
+}
+
+TEST_P(HostileInput, AFloodOfRefusedConnectsLeavesACountedLineNowAndThen) {
+  if (GetParam() != Medium::Udp) GTEST_SKIP() << "only a UDP server verifies its sources";
+  Session s = session();
+  Peer& host = s.host();
+  RawUdpSocket flood;
+  for (uint32_t i = 0; i < 200; ++i) {
+    flood.sendTo(s.port(), raw::enetConnect(i, 0));
+    if (i % 50 == 49) s.settle(1);
+  }
+  s.settle(6);
+  EXPECT_EQ(linesContaining(host, "connection attempts"), 1u) << "one line for the whole flood";
+  EXPECT_EQ(linesContaining(host, "since the transport started"), 1u);
+  EXPECT_EQ(host.net->connectedClients(), std::vector<ClientId>{0});
 }
 
 INSTANTIATE_TEST_SUITE_P(Net, HostileInput, testing::Values(Medium::InMemory, Medium::Udp), mediumName);

@@ -63,15 +63,28 @@ struct Heard {
 
 class LatestState : public SessionTest {};
 
+/// A host and two clients, a and b, with a copy everywhere of an object of a's.
+struct Trio {
+  Peer& host;
+  Peer& a;
+  Peer& b;
+  uint32_t id;
+};
+Trio trio(Session& s, std::string_view templateId) {
+  Peer& host = s.host();
+  Peer& a = s.client("a");
+  Peer& b = s.client("b");
+  const uint32_t id = host.spawn(templateId, a.net->localClientId());
+  EXPECT_TRUE(s.runUntil([&] { return b.probe(id) != nullptr; }));
+  return {host, a, b, id};
+}
+
 TEST_P(LatestState, EveryPeerEndsAtTheOwnersValueAndNoneHearsAValueGoBack) {
   Session s = session();
   if (GetParam() == Medium::InMemory)
     s.hub.setConditions({.delaySeconds = 0.03, .jitterSeconds = 0.05, .unreliableLoss = 0.3});
-  Peer& host = s.host();
-  Peer& a = s.client("a");
-  Peer& b = s.client("b");
-  const uint32_t id = host.spawn("mover", a.net->localClientId());
-  ASSERT_TRUE(s.runUntil([&] { return b.probe(id) != nullptr; }));
+  auto [host, a, b, id] = trio(s, "mover");
+  ASSERT_NE(b.probe(id), nullptr);
   Heard atHost, atB, atLate;
   atHost.listen(host.probe(id)->lean);
   atB.listen(b.probe(id)->lean);
@@ -109,11 +122,8 @@ TEST_P(LatestState, EveryPeerEndsAtTheOwnersValueAndNoneHearsAValueGoBack) {
 TEST_P(LatestState, NothingIsSentAgainOnceEveryPeerHasIt) {
   Session s = session();
   if (GetParam() == Medium::InMemory) s.hub.setConditions({.delaySeconds = 0.02, .unreliableLoss = 0.3});
-  Peer& host = s.host();
-  Peer& a = s.client("a");
-  Peer& b = s.client("b");
-  const uint32_t id = host.spawn("mover", a.net->localClientId());
-  ASSERT_TRUE(s.runUntil([&] { return b.probe(id) != nullptr; }));
+  auto [host, a, b, id] = trio(s, "mover");
+  ASSERT_NE(b.probe(id), nullptr);
   for (int frame = 1; frame <= 60; ++frame) {
     a.probe(id)->offset.setValue({0, 0.01f * frame, 0});
     a.net->spawnedObject(id)->transform().setLocalRotation(Quat::angleAxis(2.f * frame, Vec3::up()));
@@ -148,13 +158,30 @@ TEST_P(LatestState, AServerCallArrivesAfterTheStreamingValuesWrittenBeforeIt) {
   EXPECT_EQ(host.probe(id)->calls[0].countSeen, 30);
 }
 
-TEST_P(LatestState, APoseOutsideTheQuantisedCellTravelsAtFullPrecision) {
+TEST_P(LatestState, StreamingValuesWrittenBeforeTheHostStopsStillArrive) {
   Session s = session();
   Peer& host = s.host();
   Peer& a = s.client("a");
-  Peer& b = s.client("b");
-  const uint32_t id = host.spawn("mover", a.net->localClientId());
-  ASSERT_TRUE(s.runUntil([&] { return b.probe(id) != nullptr; }));
+  const uint32_t id = host.spawn("probe", kServerClientId);
+  ASSERT_TRUE(s.runUntil([&] { return a.probe(id) != nullptr; }));
+  Heard atA;
+  atA.listen(a.probe(id)->lean);
+  if (GetParam() == Medium::InMemory) s.hub.setConditions({.unreliableLoss = 1});  // no state packet gets through
+  for (int frame = 1; frame <= 20; ++frame) {
+    host.probe(id)->lean.setValue(float(frame));
+    s.frame();
+  }
+  host.net->shutdown();
+  ASSERT_TRUE(s.runUntil([&] { return !a.net->isRunning(); }));
+  ASSERT_FALSE(atA.changes.empty());
+  EXPECT_EQ(atA.changes.back().second, 20.f) << "the last value went out reliably ahead of the goodbye";
+  EXPECT_TRUE(atA.neverGoesBack());
+}
+
+TEST_P(LatestState, APoseOutsideTheQuantisedCellTravelsAtFullPrecision) {
+  Session s = session();
+  auto [host, a, b, id] = trio(s, "mover");
+  ASSERT_NE(b.probe(id), nullptr);
   Transform& mine = a.net->spawnedObject(id)->transform();
   struct Case {
     Vec3 at;
@@ -168,6 +195,29 @@ TEST_P(LatestState, APoseOutsideTheQuantisedCellTravelsAtFullPrecision) {
       const Vec3 shown = p->net->spawnedObject(id)->transform().position();
       for (int axis = 0; axis < 3; ++axis) EXPECT_NEAR(shown[axis], c.at[axis], c.tolerance + 1e-6f) << c.at.x;
     }
+  }
+}
+
+TEST_P(LatestState, MoreStateThanOnePacketHoldsReachesEveryPeerInTurns) {
+  Session s = session();
+  Peer& host = s.host();
+  Peer& a = s.client("a");
+  // Each mover owes a pose and a value every tick: far more than one state packet holds.
+  std::vector<uint32_t> ids;
+  for (int i = 0; i < 80; ++i) ids.push_back(host.spawn("mover", kServerClientId, {float(i), 0, 0}));
+  ASSERT_TRUE(s.runUntil([&] { return a.net->spawnedObjects().size() == ids.size(); }));
+  for (int frame = 1; frame <= 30; ++frame) {
+    for (uint32_t id : ids) {
+      host.probe(id)->lean.setValue(float(frame));
+      host.net->spawnedObject(id)->transform().setLocalPosition({float(id), float(frame), 0});
+    }
+    s.frame();
+  }
+  for (uint32_t id : ids) EXPECT_GE(a.probe(id)->lean.value(), 20.f) << "no object waits for the others: " << id;
+  s.settle(30);
+  for (uint32_t id : ids) {
+    EXPECT_EQ(a.probe(id)->lean.value(), 30.f) << id;
+    EXPECT_NEAR(a.net->spawnedObject(id)->transform().position().y, 30.f, 0.001f) << id;
   }
 }
 
@@ -200,11 +250,13 @@ struct OutOfOrderServer : testing::Test {
   }
   /// A state packet numbered `sequence` with lean = `lean` for object `object`.
   void sendLean(uint16_t sequence, float lean, uint32_t object = 1) {
-    std::vector<uint8_t> packet, entries, value;
+    std::vector<uint8_t> packet, body, value;
     writeSequence(packet, {sequence, 0});
     ByteWriter(value).f32(lean);
-    appendVariableEntry(entries, kLean, value);
-    writeState(packet, {object, entries});
+    StateBlockWriter block;
+    block.variable(kLean, value);
+    block.appendTo(body, object);
+    writeState(packet, body);
     raw.send(packet, Delivery::Unreliable);
   }
   void sendReliableLean(uint16_t sequence, float lean) {

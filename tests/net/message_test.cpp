@@ -22,8 +22,6 @@ struct Recorder : MessageHandler {
   TransformMessage transform;
   WelcomeMessage welcome;
   SequenceMessage sequence;
-  StateMessage state;
-  std::vector<uint8_t> stateEntries;
 
   void onWelcome(const WelcomeMessage& m) override { seen.push_back("welcome"), welcome = m; }
   void onSpawn(const SpawnMessage& m) override {
@@ -40,11 +38,7 @@ struct Recorder : MessageHandler {
   void onServerCall(const ServerCallMessage& m) override { seen.push_back("call:" + std::to_string(m.call)); }
   void onTransform(const TransformMessage& m) override { seen.push_back("transform"), transform = m; }
   void onSequence(const SequenceMessage& m) override { seen.push_back("sequence"), sequence = m; }
-  void onState(const StateMessage& m) override {
-    seen.push_back("state:" + std::to_string(m.objectId));
-    state = m;
-    stateEntries.assign(m.entries.begin(), m.entries.end());
-  }
+  void onState(const StateMessage& m) override { seen.push_back("state:" + std::to_string(m.objectId)); }
   void onDropped(DropReason r) override { drops.push_back(r); }
 };
 
@@ -100,44 +94,78 @@ TEST(NetMessages, EveryKindReadsBackAsWritten) {
   EXPECT_EQ(entries, (std::vector<std::pair<int, int>>{{2, 5}, {3, 0}}));
 }
 
-TEST(NetMessages, AStatePacketReadsBackEntryByEntry) {
-  std::vector<uint8_t> packet, entries;
-  const uint8_t lean[] = {0x00, 0x00, 0x80, 0x3F};
-  appendVariableEntry(entries, 3, lean);
-  appendPoseEntry(entries, 0, 65535, {{1.5f, -2, 3000}, Quat::fromEuler(0, 90, 0)});
-  appendVariableEntry(entries, 200, lean);  // a slot of two varint bytes
-  ASSERT_TRUE(writeSequence(packet, {513, 77}));
-  ASSERT_TRUE(writeState(packet, {300, entries}));
+/// Records the blocks of State messages.
+struct Blocks : Recorder {
+  std::vector<std::pair<uint32_t, std::vector<uint8_t>>> blocks;
+  void onState(const StateMessage& m) override {
+    Recorder::onState(m);
+    blocks.emplace_back(m.objectId, std::vector<uint8_t>(m.block.begin(), m.block.end()));
+  }
+};
 
-  Recorder r = decode(packet);
+TEST(NetMessages, AStatePacketReadsBackObjectByObject) {
+  const uint8_t lean[] = {0x00, 0x00, 0x80, 0x3F};
+  const uint8_t spin[] = {0x00, 0x00, 0x00, 0x40};
+  std::vector<uint8_t> body;
+  StateBlockWriter bike;
+  bike.variable(3, lean);
+  bike.variable(15, spin);  // a third presence byte
+  bike.pose(0, 65535, {{1.5f, -2, 3000}, Quat::fromEuler(0, 90, 0)});
+  bike.appendTo(body, 300);
+  StateBlockWriter other;
+  other.variable(0, lean);
+  other.appendTo(body, 7);
+  std::vector<uint8_t> packet;
+  ASSERT_TRUE(writeSequence(packet, {513, 77}));
+  ASSERT_TRUE(writeState(packet, body));
+
+  Blocks r;
+  decodePacket(packet, r);
   EXPECT_TRUE(r.drops.empty());
-  EXPECT_EQ(r.seen, (std::vector<std::string>{"sequence", "state:300"}));
+  EXPECT_EQ(r.seen, (std::vector<std::string>{"sequence", "state:300", "state:7"}));
   EXPECT_EQ(r.sequence.sequence, 513);
   EXPECT_EQ(r.sequence.ack, 77);
-  EXPECT_EQ(packet.size(), 7 + 3 + 2 + (1 + 4) + (1 + 2 + 13) + (2 + 4)) << "sequence, state header, id, entries";
+  // Sequence, State header, then id, length, presence (3 bytes), 2 floats, presence, tick and pose;
+  // then id, length, presence, 1 float, presence.
+  EXPECT_EQ(packet.size(), 7u + 3 + (2 + 1 + 3 + 8 + 1 + 15) + (1 + 1 + 1 + 4 + 1));
 
-  ByteReader e(r.stateEntries);
-  StateEntryKind kind;
-  uint16_t slot, tick;
+  ByteReader b(r.blocks[0].second);
+  EXPECT_EQ(readPresence(b), (std::vector<uint16_t>{3, 15}));
+  EXPECT_EQ(b.f32(), 1.0f);
+  EXPECT_EQ(b.f32(), 2.0f);
+  EXPECT_EQ(readPresence(b), std::vector<uint16_t>{0});
+  uint16_t tick;
   TransformState pose;
-  ASSERT_TRUE(readStateEntryKey(e, kind, slot));
-  EXPECT_EQ(kind, StateEntryKind::Variable);
-  EXPECT_EQ(slot, 3);
-  EXPECT_EQ(e.f32(), 1.0f);
-  ASSERT_TRUE(readStateEntryKey(e, kind, slot));
-  EXPECT_EQ(kind, StateEntryKind::Pose);
-  EXPECT_EQ(slot, 0);
-  readPoseEntry(e, tick, pose);
+  readBlockPose(b, tick, pose);
   EXPECT_EQ(tick, 65535);
   EXPECT_NEAR(pose.position.z, 3000, 0.001f);
-  ASSERT_TRUE(readStateEntryKey(e, kind, slot));
-  EXPECT_EQ(slot, 200);
-  e.f32();
-  EXPECT_TRUE(e.finished());
+  EXPECT_TRUE(b.finished());
+}
 
-  const std::vector<uint8_t> kindTwo{0x02};
-  ByteReader unknownKind(kindTwo);
-  EXPECT_FALSE(readStateEntryKey(unknownKind, kind, slot)) << "kinds 2 and 3 are not defined";
+TEST(NetMessages, PresenceBitStringsHaveOneForm) {
+  struct Case {
+    std::vector<uint8_t> bytes;
+    bool valid;
+    std::vector<uint16_t> slots;
+  };
+  const Case cases[] = {
+      {{0x00}, true, {}},
+      {{0x05}, true, {0, 2}},
+      {{0x80, 0x01}, true, {7}},
+      {{0x81, 0x00}, false, {}},  // a needless trailing byte
+      {{0x81}, false, {}},        // cut short
+  };
+  for (const Case& c : cases) {
+    ByteReader r(c.bytes);
+    const std::vector<uint16_t> slots = readPresence(r);
+    EXPECT_EQ(r.finished(), c.valid);
+    if (c.valid) EXPECT_EQ(slots, c.slots);
+  }
+  std::vector<uint8_t> past16Bits(9363, 0x80);
+  past16Bits.back() = 0x7F;
+  ByteReader r(past16Bits);
+  readPresence(r);
+  EXPECT_FALSE(r.ok()) << "no slot past 65535";
 }
 
 TEST(NetMessages, ABodyTooLongForItsHeaderIsNotWritten) {
@@ -187,12 +215,17 @@ TEST(NetMessages, MalformedPacketsAreDroppedPartByPart) {
        {"despawn:5"}},
       {"sequence cut short", std::vector<uint8_t>{7, 3, 0, 1, 0, 1} + kDespawn5, {DropReason::MalformedBody},
        {"despawn:5"}},
-      {"state of object zero", std::vector<uint8_t>{8, 2, 0, 0, 0x01} + kDespawn5, {DropReason::MalformedBody},
+      {"state of object zero", std::vector<uint8_t>{8, 4, 0, 0, 2, 0, 0} + kDespawn5, {DropReason::MalformedBody},
        {"despawn:5"}},
-      {"state without entries", std::vector<uint8_t>{8, 1, 0, 5} + kDespawn5, {DropReason::MalformedBody},
-       {"despawn:5"}},
-      {"state with an overlong object id", std::vector<uint8_t>{8, 3, 0, 0x85, 0x00, 0x01} + kDespawn5,
+      {"state without objects", std::vector<uint8_t>{8, 0, 0} + kDespawn5, {DropReason::MalformedBody}, {"despawn:5"}},
+      {"state block shorter than two presence strings", std::vector<uint8_t>{8, 3, 0, 5, 1, 0} + kDespawn5,
        {DropReason::MalformedBody}, {"despawn:5"}},
+      {"state block longer than the body", std::vector<uint8_t>{8, 4, 0, 5, 3, 0, 0} + kDespawn5,
+       {DropReason::MalformedBody}, {"despawn:5"}},
+      {"state with an overlong object id", std::vector<uint8_t>{8, 5, 0, 0x85, 0x00, 2, 0, 0} + kDespawn5,
+       {DropReason::MalformedBody}, {"despawn:5"}},
+      {"a broken block after a good one", std::vector<uint8_t>{8, 8, 0, 5, 2, 0, 0, 6, 9, 0, 0} + kDespawn5,
+       {DropReason::MalformedBody}, {"state:5", "despawn:5"}},
   };
   for (const Case& c : cases) {
     Recorder r = decode(c.packet);

@@ -40,6 +40,27 @@ class RawUdpSocket {
     if (::sendto(fd_, datagram.data(), datagram.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to) > 0)
       bytesSent += datagram.size();
   }
+  /// The port the system bound this socket to.
+  uint16_t localPort() const {
+    sockaddr_in at{};
+    socklen_t length = sizeof at;
+    return ::getsockname(fd_, reinterpret_cast<sockaddr*>(&at), &length) == 0 ? ntohs(at.sin_port) : 0;
+  }
+  /// Every datagram waiting now, with where it came from (dotted address, port).
+  std::vector<std::pair<std::pair<std::string, uint16_t>, std::vector<uint8_t>>> receiveFrom() {
+    std::vector<std::pair<std::pair<std::string, uint16_t>, std::vector<uint8_t>>> got;
+    std::array<uint8_t, 2048> buffer;
+    sockaddr_in from{};
+    socklen_t length = sizeof from;
+    for (ssize_t n; (n = ::recvfrom(fd_, buffer.data(), buffer.size(), 0, reinterpret_cast<sockaddr*>(&from), &length)) > 0;
+         length = sizeof from) {
+      char ip[INET_ADDRSTRLEN] = "";
+      ::inet_ntop(AF_INET, &from.sin_addr, ip, sizeof ip);
+      got.push_back({{ip, ntohs(from.sin_port)}, std::vector<uint8_t>(buffer.begin(), buffer.begin() + n)});
+      bytesReceived += static_cast<size_t>(n);
+    }
+    return got;
+  }
   /// Every datagram waiting now.
   std::vector<std::vector<uint8_t>> receive() {
     std::vector<std::vector<uint8_t>> got;

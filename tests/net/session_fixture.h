@@ -151,10 +151,8 @@ class Session {
 
   std::unique_ptr<Transport> transport() {
     if (medium_ == Medium::InMemory) return std::make_unique<InMemoryTransport>(hub, "host:" + std::to_string(port_));
-    UdpSettings s;
+    UdpSettings s = udp;
     s.port = port_;
-    s.timeoutMinimumMs = 500;
-    s.timeoutMaximumMs = 1000;
     return std::make_unique<UdpTransport>(s);
   }
 
@@ -225,6 +223,13 @@ class Session {
   }
 
   InMemoryHub hub;
+  /// Settings of the UDP transports made from here on (the port is the session's).
+  UdpSettings udp = [] {
+    UdpSettings s;
+    s.timeoutMinimumMs = 500;
+    s.timeoutMaximumMs = 1000;
+    return s;
+  }();
 
  private:
   static void record(Peer& p) {

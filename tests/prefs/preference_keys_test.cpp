@@ -2,6 +2,8 @@
 // lands under its exact stored name and kind.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "game/menus/preference_keys.h"
 #include "tests/prefs/prefs_test_support.h"
 
@@ -97,6 +99,23 @@ TEST_F(PrefsKeys, ProgressPersistsAcrossRuns) {
   EXPECT_EQ(read(nextRun, kWalletMoney), 250);
   EXPECT_EQ(read(nextRun, bikeUnlockedKey(2)), kBikeIsUnlocked);
   EXPECT_EQ(read(nextRun, kPlayerName), "Volta");
+}
+
+TEST_F(PrefsKeys, TheToolsTableHoldsEveryKeyOnceWithWhatAnEmptyStoreReads) {
+  std::vector<PrefEntry> table = preferenceDefaults(4);
+  std::set<std::string> names;
+  for (const PrefEntry& entry : table) EXPECT_TRUE(names.insert(entry.key).second) << entry.key << " twice";
+  for (const char* key : {"playername", "IdBike", "Selected", "bikeUnlocked3", "money", "diamantes", "ista",
+                          "skinsUnlocked", "Money", "Mode", "ID", "LobbyName", "LobbyMaxPlayers", "error",
+                          "message", "jm", "RenderDistance", "ShowFps", "RecommendedGamesUrl", "npa"})
+    EXPECT_TRUE(names.count(key)) << key << " missing";
+  EXPECT_FALSE(names.count("bikeUnlocked4"));
+  EXPECT_EQ(std::get<std::string>(table[0].value), read(store, kPlayerName));
+  for (const PrefEntry& entry : table) {
+    if (const auto* i = std::get_if<int32_t>(&entry.value)) EXPECT_EQ(store.getInt(entry.key, *i), *i) << entry.key;
+  }
+  for (const PrefEntry& entry : table)
+    if (entry.key == "RenderDistance") EXPECT_EQ(std::get<float>(entry.value), read(store, kRenderDistance));
 }
 
 TEST(PrefsKeyNames, BikeUnlockedNamesUseTheDecimalIndex) {

@@ -4,6 +4,8 @@
 
 #include <sstream>
 
+#include <unistd.h>
+
 #include "engine/prefs/preference_store.h"
 #include "engine/prefs/prefs_cli.h"
 #include "tests/prefs/prefs_test_support.h"
@@ -21,11 +23,11 @@ struct CommandResult {
 class PrefsCli : public testing::Test {
  protected:
   // Runs `prefs --prefs <scratch file> WORDS...`.
-  CommandResult run(std::vector<std::string> words) {
+  CommandResult run(std::vector<std::string> words, const std::vector<PrefEntry>& defaults = {}) {
     std::vector<std::string> args = {"prefs", "--prefs", path().string()};
     args.insert(args.end(), words.begin(), words.end());
     std::ostringstream out, err;
-    int status = runPrefsCommand(args, out, err);
+    int status = runPrefsCommand(args, out, err, defaults);
     return {status, out.str(), err.str()};
   }
   std::filesystem::path path() const { return dir / "prefs.sqlite"; }
@@ -83,6 +85,20 @@ TEST_F(PrefsCli, ListOfAFreshStoreIsEmpty) {
   CommandResult list = run({"list"});
   EXPECT_EQ(list.status, kPrefsOk);
   EXPECT_EQ(list.out, "");
+}
+
+TEST_F(PrefsCli, KeysTheGameKnowsShowTheirDefaultUntilWritten) {
+  const std::vector<PrefEntry> defaults = {{"IdBike", int32_t{0}}, {"playername", std::string("Guest")}};
+  CommandResult fresh = run({"list"}, defaults);
+  EXPECT_EQ(fresh.out, "IdBike\tint\t0\t(default)\nplayername\ttext\tGuest\t(default)\n");
+  CommandResult get = run({"get", "playername"}, defaults);
+  EXPECT_EQ(get.status, kPrefsOk) << "what the game reads is an answer";
+  EXPECT_EQ(get.out, "playername\ttext\tGuest\t(default)\n");
+
+  run({"set", "IdBike", "--int", "2"}, defaults);
+  EXPECT_EQ(run({"list"}, defaults).out, "IdBike\tint\t2\nplayername\ttext\tGuest\t(default)\n");
+  EXPECT_EQ(run({"get", "IdBike"}, defaults).out, "IdBike\tint\t2\n");
+  EXPECT_EQ(run({"get", "Unknown"}, defaults).status, kPrefsKeyNotSet) << "an unknown key stays not set";
 }
 
 TEST_F(PrefsCli, SetChangesTheKind) {
@@ -183,6 +199,56 @@ TEST_F(PrefsCli, BrokenFileIsRepairedAndReported) {
   EXPECT_EQ(set.status, kPrefsOk);
   EXPECT_NE(set.err.find("moved it to"), std::string::npos) << set.err;
   EXPECT_EQ(store().getInt("money", 0), 9);
+}
+
+// Reading a damaged store must not look like reading an empty one.
+class ReadsOfADamagedStore : public PrefsCli, public testing::WithParamInterface<const char*> {};
+
+TEST_P(ReadsOfADamagedStore, SayItWasDamagedAndWhereItWent) {
+  test::writeFile(path(), "not a database");
+  std::vector<std::string> words{GetParam()};
+  if (words[0] == "get") words.push_back("money");
+  CommandResult read = run(words);
+  EXPECT_EQ(read.status, kPrefsStoreFailed);
+  EXPECT_EQ(read.out, "");
+  EXPECT_NE(read.err.find("was damaged; it was moved to"), std::string::npos) << read.err;
+  EXPECT_NE(read.err.find(".broken-"), std::string::npos) << "names where it went: " << read.err;
+  bool asideExists = false;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    asideExists |= entry.path().filename().string().rfind("prefs.sqlite.broken-", 0) == 0;
+  EXPECT_TRUE(asideExists);
+  EXPECT_EQ(run({"list"}).status, kPrefsOk) << "the fresh store reads normally afterwards";
+}
+
+INSTANTIATE_TEST_SUITE_P(PrefsCli, ReadsOfADamagedStore, testing::Values("get", "list"));
+
+TEST_F(PrefsCli, AnIntegerBeyond32BitsFromAnotherProgramShowsWhole) {
+  { PreferenceStore s = store(); s.setInt("IdBike", 1); }
+  test::runSql(path(), "INSERT INTO prefs (key, value) VALUES ('money', 5000000000)");
+  CommandResult get = run({"get", "money"});
+  EXPECT_EQ(get.status, kPrefsOk) << get.err;
+  EXPECT_EQ(get.out, "money\tint\t5000000000\t(beyond 32 bits: the game reads its default)\n");
+  EXPECT_EQ(store().getInt("money", 7), 7) << "the game's 32-bit read takes its default";
+  EXPECT_NE(run({"list"}).out.find("money\tint\t5000000000"), std::string::npos);
+}
+
+TEST_F(PrefsCli, AReadOnlyStoreInAReadOnlyFolderCanStillBeRead) {
+  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+  { PreferenceStore s = store(); s.setInt("money", 40); s.setString("playername", "Zé"); }
+  std::filesystem::permissions(path(), std::filesystem::perms::owner_read, std::filesystem::perm_options::replace);
+  std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec,
+                               std::filesystem::perm_options::replace);
+  CommandResult get = run({"get", "money"});
+  CommandResult list = run({"list"});
+  CommandResult set = run({"set", "money", "--int", "41"});
+  std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
+  std::filesystem::permissions(path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::replace);
+  EXPECT_EQ(get.status, kPrefsOk) << get.err;
+  EXPECT_EQ(get.out, "money\tint\t40\n");
+  EXPECT_EQ(list.out, "money\tint\t40\nplayername\ttext\tZé\n");
+  EXPECT_EQ(set.status, kPrefsStoreFailed) << "a write that cannot stick says so";
+  EXPECT_EQ(store().getInt("money", 0), 40);
 }
 
 }  // namespace

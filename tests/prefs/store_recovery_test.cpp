@@ -15,19 +15,10 @@ namespace fs = std::filesystem;
 using test::CapturedLog;
 using test::filesStartingWith;
 using test::readFile;
+using test::runSql;
 using test::ScratchDir;
 using test::writeFile;
 
-// Runs SQL on a file through SQLite directly, to build files the store did not write.
-void runSql(const fs::path& path, const std::string& sql) {
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-  char* error = nullptr;
-  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
-      << (error ? error : "");
-  sqlite3_free(error);
-  sqlite3_close(db);
-}
 
 // A real store of many entries, closed (so its log is folded into the file),
 // with the middle of the file overwritten.

@@ -5,12 +5,23 @@
 #include <set>
 
 #include "server/relay/allocation_registry.h"
+#include "server/relay/node_status.h"
 #include "tests/relay/relay_fixture.h"
 
 namespace rl::test {
 namespace {
 
 using relay::RelayRefusal;
+
+RelayRefusal::Kind refusal(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const RelayRefusal& r) {
+    return r.kind;
+  }
+  ADD_FAILURE() << "not refused";
+  return RelayRefusal::Kind::Invalid;
+}
 
 class AllocationRegistryTest : public ::testing::Test {
  protected:
@@ -29,15 +40,6 @@ class AllocationRegistryTest : public ::testing::Test {
     relay.node.setOnAllocationClosed([this](const RelayAllocationId& id) { registry.closed(id); });
   }
 
-  static RelayRefusal::Kind refusal(const std::function<void()>& call) {
-    try {
-      call();
-    } catch (const RelayRefusal& r) {
-      return r.kind;
-    }
-    ADD_FAILURE() << "not refused";
-    return RelayRefusal::Kind::Invalid;
-  }
 };
 
 TEST_F(AllocationRegistryTest, AHostsAllocationIsJoinedByCodeAndItsPeersMeetAtTheNode) {
@@ -132,6 +134,47 @@ TEST_F(AllocationRegistryTest, TokensAreBoundToTheJoiningPlayerAndExpire) {
   RawRelayPeer late(joined.endpoint);
   late.sendRaw(late.bindDatagram());
   EXPECT_TRUE(relay.dropped(relay::Drop::ExpiredToken, 1));
+}
+
+TEST(AllocationRegistryPeers, AllocationsTakeTurnsOnPeerNodesWhichAreAskedWhetherTheyLive) {
+  // Two nodes that share the relay secret, as two relay processes would.
+  RelayOnLoopback own;
+  relay::RelayNodeServer peerNode(own.secret, [] {
+    relay::RelayNodeServerSettings s;
+    s.listenAddress = "127.0.0.1";
+    return s;
+  }());
+  ASSERT_TRUE(peerNode.start());
+  std::atomic<int64_t> unix{static_cast<int64_t>(unixNow())};
+  relay::AllocationRegistrySettings settings;
+  settings.publicPort = own.node.port();
+  settings.peerNodes = {{"127.0.0.1", peerNode.port()}};
+  const relay::Key control = relay::controlKey(own.secret);
+  relay::AllocationRegistry registry(
+      own.secret, settings, [&](const RelayAllocationId& id) { return own.node.isLive(id); },
+      [&] { return unix.load(); },
+      [&](const RelayAllocationId& id, const relay::NodeAddress& n) {
+        return relay::askNode(control, n.host, n.port, id, 300).value_or(false);
+      });
+
+  const relay::IssuedAllocation first = registry.create("ana", 2, "");
+  const relay::IssuedAllocation second = registry.create("bia", 2, "");
+  EXPECT_EQ(first.endpoint.port, own.node.port());
+  EXPECT_EQ(second.endpoint.port, peerNode.port()) << "the next allocation goes to the peer node";
+
+  RawRelayPeer host(second.endpoint);
+  ASSERT_TRUE(host.bind()) << "the peer node takes the service's token: it shares the secret";
+  RawRelayPeer client(registry.join(registry.joinCode(second.id, "bia"), "caio").endpoint);
+  ASSERT_TRUE(client.bind());
+  client.sendData(relay::kHostSlot, {4, 2});
+  ASSERT_TRUE(host.receiveData());
+
+  unix = unix + 61;  // past the bind timeout: the registry now asks the peer node
+  const std::string code = registry.joinCode(second.id, "bia");
+  host.sendRaw(host.sealed(relay::Kind::Leave, 0, {}));
+  ASSERT_TRUE(waitFor([&] { return !peerNode.isLive(second.id); }));
+  EXPECT_EQ(refusal([&] { registry.joinCode(second.id, "bia"); }), RelayRefusal::Kind::NotFound);
+  EXPECT_EQ(refusal([&] { registry.join(code, "caio"); }), RelayRefusal::Kind::NotFound);
 }
 
 TEST_F(AllocationRegistryTest, JoinCodesAreDistinctAndUseOnlyTheUnambiguousAlphabet) {

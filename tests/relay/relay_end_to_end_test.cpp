@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <deque>
+#include <sstream>
 #include <thread>
 
 #include "engine/core/game.h"
@@ -21,6 +22,8 @@
 #include "engine/services/signin_client.h"
 #include "game/bike/moto_controller.h"
 #include "game/content/bikes/bike_templates.h"
+#include "tests/relay/relay_fixture.h"
+#include "tests/server/blocking_http.h"
 #include "tests/server/service_process.h"
 
 namespace rl::test {
@@ -28,9 +31,28 @@ namespace {
 
 constexpr float kFrame = 0.02f;
 
+// The games here run their clocks many times faster than real time, and send
+// as many more datagrams a second as a game would: the relay's budget is raised.
+const std::vector<std::string> kFastGames{"--relay-peer-packet-rate", "1000000", "--relay-peer-packet-burst", "1000000"};
+
+std::vector<std::string> with(std::vector<std::string> args, const std::vector<std::string>& more) {
+  args.insert(args.end(), more.begin(), more.end());
+  return args;
+}
+
+/// The sum of every series of `name` (a prefix, labels included) in a /metrics text.
+double counterSum(const std::string& metrics, const std::string& name) {
+  double sum = 0;
+  std::istringstream lines(metrics);
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind(name, 0) == 0) sum += std::stod(line.substr(line.rfind(' ') + 1));
+  return sum;
+}
+
 struct Services {
   TempDir dir;
-  ServiceProcess all{{"all", "--key-file", dir.path("signing.key"), "--store", dir.path("lobbies.sqlite")}};
+  ServiceProcess all{with({"all", "--key-file", dir.path("signing.key"), "--store", dir.path("lobbies.sqlite")},
+                          kFastGames)};
 };
 
 /// A game with the bike content and the game's service clients.
@@ -122,8 +144,8 @@ TEST_F(RelayEndToEnd, AClientJoinsByCodeAndBothBikesReplicateThroughTheRelay) {
   EXPECT_EQ(joined.allocationId, hosted.allocationId);
   EXPECT_FALSE(joined.endpoint.isHost);
 
-  host.useRelay(hosted.endpoint);
-  client.useRelay(joined.endpoint);
+  host.useRelay(services::relayServerData(hosted, "dtls"));
+  client.useRelay(services::relayServerData(joined, "dtls"));
   ASSERT_TRUE(host.net->startHost());
   ASSERT_TRUE(client.net->startClient());
   ASSERT_TRUE(runUntil(host, client, [&] { return client.net->isConnectedClient(); }))
@@ -158,6 +180,12 @@ TEST_F(RelayEndToEnd, AClientJoinsByCodeAndBothBikesReplicateThroughTheRelay) {
   ASSERT_GT(distance(hostOwner.transform().position(), Vec3{0, 0, 0}), 1.f) << "the host's bike moved";
   EXPECT_LT(trailingDistance(host, client, hostOwner, hostRemote), 0.3f);
   EXPECT_LT(trailingDistance(host, client, clientOwner, clientRemote), 0.3f);
+
+  // The relay dropped none of the honest peers' datagrams (its figures reach /metrics within a moment).
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const std::string metrics = httpRequest("GET", services.all.url() + "/metrics").body;
+  EXPECT_GT(counterSum(metrics, "rl_relay_packets_total"), 100);
+  EXPECT_EQ(counterSum(metrics, "rl_relay_drops_total{"), 0) << metrics;
 }
 
 TEST_F(RelayEndToEnd, AJoinCodeFailsOnceTheHostHasLeftTheRelay) {
@@ -207,6 +235,53 @@ TEST_F(RelayEndToEnd, TheRelayClientFailsWithTheServicesTextBeforeSignInAndForUn
   EXPECT_EQ(failureOf(player.relay.joinAllocation("ZZZZZZZZ")), "relay join code not found");
   EXPECT_EQ(failureOf(player.relay.getJoinCode("AAAAAAAAAAAAAAAAAAAAAA")), "relay allocation not found");
   EXPECT_NE(failureOf(player.relay.createAllocation(0)).find("maxConnections"), std::string::npos);
+}
+
+TEST(RelayScaleOut, OneServicePlacesAllocationsOnAnotherRelayProcesssNode) {
+  // Two relay processes that share the signing key: the first places every
+  // other allocation on the second's node.
+  TempDir dir;
+  const std::string key = dir.path("signing.key");
+  uint16_t peerPort = 0;
+  {
+    RelayUdpSocket probe;  // a UDP port that was free a moment ago
+    ASSERT_TRUE(probe.open("127.0.0.1", 0));
+    peerPort = probe.localPort();
+  }
+  ServiceProcess peer{{"relay", "--key-file", key, "--relay-port", std::to_string(peerPort)}};
+  // A bind timeout of a second makes the front ask the other node from then on.
+  ServiceProcess front{{"all", "--key-file", key, "--store", dir.path("lobbies.sqlite"), "--relay-peer-node",
+                        "127.0.0.1:" + std::to_string(peerPort), "--relay-bind-timeout", "1"}};
+  ASSERT_TRUE(peer.running() && front.running());
+
+  RelayBikePeer ana(front.url()), bia(front.url());
+  ana.await(ana.signin.signInAnonymously());
+  bia.await(bia.signin.signInAnonymously());
+  const services::RelayAllocation own = ana.await(ana.relay.createAllocation(2));
+  const services::RelayAllocation placed = ana.await(ana.relay.createAllocation(2));
+  EXPECT_NE(own.endpoint.port, peerPort);
+  ASSERT_EQ(placed.endpoint.port, peerPort) << "the second allocation is on the other process's node";
+
+  RawRelayPeer host(placed.endpoint);
+  ASSERT_TRUE(host.bind());
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  const std::string code = ana.await(ana.relay.getJoinCode(placed.allocationId));  // the other node says: live
+  RawRelayPeer client(bia.await(bia.relay.joinAllocation(code)).endpoint);
+  ASSERT_TRUE(client.bind());
+  client.sendData(relay::kHostSlot, {7});
+  EXPECT_TRUE(host.receiveData()) << "host and client meet at the other node";
+
+  host.sendRaw(host.sealed(relay::Kind::Leave, 0, {}));  // the host leaves the other node
+  std::string failure;
+  for (int attempt = 0; attempt < 5 && failure.empty(); ++attempt) {
+    try {
+      ana.await(ana.relay.getJoinCode(placed.allocationId));
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the leave may still be on its way
+    } catch (const services::ServiceError& e) {
+      failure = e.what();
+    }
+  }
+  EXPECT_EQ(failure, "relay allocation not found") << "the front learnt it from the other node";
 }
 
 }  // namespace

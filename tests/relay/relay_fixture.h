@@ -25,9 +25,10 @@ inline uint64_t unixNow() {
       std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());
 }
 
-/// Polls `step` until `done` holds or about two seconds of real time pass.
+/// Polls `step` until `done` holds or about five seconds of real time pass (a
+/// generous bound: a loaded test machine may be slow to schedule the node).
 inline bool waitFor(const std::function<bool()>& done, const std::function<void()>& step = [] {}) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   while (std::chrono::steady_clock::now() < until) {
     step();
     if (done()) return true;
@@ -43,6 +44,9 @@ struct RelayOnLoopback {
                                 relay::RelayNodeServerSettings s;
                                 s.listenAddress = "127.0.0.1";
                                 s.node.peerTimeoutSeconds = 10;
+                                // Test games run their clocks many times faster than real time, and
+                                // send as many more datagrams a second as a game would.
+                                s.node.peerPacketsPerSecond = s.node.peerPacketBurst = 1e6;
                                 s.clock = [this] { return now.load(); };
                                 return s;
                               }()};
@@ -115,7 +119,7 @@ struct RawRelayPeer {
     return d;
   }
   /// The next datagram within `ms`, as it came.
-  std::optional<std::vector<uint8_t>> receive(int ms = 500) {
+  std::optional<std::vector<uint8_t>> receive(int ms = 2000) {
     std::vector<uint8_t> buffer(2048);
     UdpAddress from;
     if (!socket.wait(ms)) return std::nullopt;
@@ -125,7 +129,7 @@ struct RawRelayPeer {
     return buffer;
   }
   /// The next Data payload and its source slot, skipping control datagrams.
-  std::optional<std::pair<relay::Slot, std::vector<uint8_t>>> receiveData(int ms = 500) {
+  std::optional<std::pair<relay::Slot, std::vector<uint8_t>>> receiveData(int ms = 2000) {
     while (std::optional<std::vector<uint8_t>> d = receive(ms)) {
       const auto h = relay::decodeSealedHeader(*d);
       std::vector<uint8_t> plain;

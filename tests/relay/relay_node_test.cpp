@@ -4,6 +4,7 @@
 
 #include <sodium.h>
 
+#include "server/relay/node_status.h"
 #include "tests/relay/relay_fixture.h"
 
 namespace rl::test {
@@ -194,9 +195,10 @@ TEST_F(RelayNodeTest, NoAnswerIsEverLargerThanTheDatagramThatCausedIt) {
   bindPair(host, client);
 
   // Every kind of datagram a source can send, answered or not: binds (again),
-  // pings, data of every size, junk of every size.
-  std::vector<std::vector<uint8_t>> probes{client.bindDatagram(1), client.sealed(Kind::Ping, 0, {}),
-                                           client.sealed(Kind::Ping, 0, std::vector<uint8_t>(64))};
+  // pings, a relay service's status query, data of every size, junk of every size.
+  std::vector<std::vector<uint8_t>> probes{
+      client.bindDatagram(1), client.sealed(Kind::Ping, 0, {}), client.sealed(Kind::Ping, 0, std::vector<uint8_t>(64)),
+      relay::encodeStatusQuery(relay::controlKey(relay.secret), {1}, allocation)};
   for (size_t n : {0, 1, 7, 30, 31, 32, 59, 200, 1369})
     probes.push_back(client.sealed(Kind::Data, 0, std::vector<uint8_t>(n, 9)));
   for (size_t n : {1, 2, 15, 31, 58, 59, 300, 1400}) {
@@ -207,16 +209,32 @@ TEST_F(RelayNodeTest, NoAnswerIsEverLargerThanTheDatagramThatCausedIt) {
   }
   int answers = 0;
   for (const std::vector<uint8_t>& probe : probes) {
+    const uint64_t handled = relay.node.stats().datagrams;
     client.sendRaw(probe);
-    while (std::optional<std::vector<uint8_t>> answer = client.receive(40)) {
+    // Once the node has handled it, whatever it sent is waiting on loopback.
+    ASSERT_TRUE(waitFor([&] { return relay.node.stats().datagrams > handled; }));
+    while (std::optional<std::vector<uint8_t>> answer = client.receive(5)) {
       ++answers;
       EXPECT_LE(answer->size(), probe.size()) << "answer to a " << probe.size() << "-byte datagram";
     }
     while (std::optional<std::vector<uint8_t>> forwarded = host.receive(5))
       EXPECT_LE(forwarded->size(), probe.size()) << "forwarded on from a " << probe.size() << "-byte datagram";
   }
-  EXPECT_GE(answers, 3) << "the bind and the pings were answered";
+  EXPECT_GE(answers, 4) << "the bind, the pings and the status query were answered";
   EXPECT_EQ(relay.drops(Drop::ReplyTooLarge), 0u);
+}
+
+TEST_F(RelayNodeTest, AnswersStatusQueriesOnlyFromHoldersOfTheSecret) {
+  RawRelayPeer host(relay.endpoint(allocation, Role::Host, "ana"));
+  ASSERT_TRUE(host.bind());
+  const relay::Key control = relay::controlKey(relay.secret);
+  EXPECT_EQ(relay::askNode(control, "127.0.0.1", relay.node.port(), allocation, 500), true);
+  EXPECT_EQ(relay::askNode(control, "127.0.0.1", relay.node.port(), relay::randomAllocationId(), 500), false);
+
+  const uint64_t altered = relay.drops(Drop::Altered);
+  EXPECT_EQ(relay::askNode(relay::randomKey(), "127.0.0.1", relay.node.port(), allocation, 100), std::nullopt)
+      << "a question without the secret gets no answer";
+  EXPECT_TRUE(relay.dropped(Drop::Altered, altered + 1));
 }
 
 TEST_F(RelayNodeTest, AQuietHostEndsItsAllocationAndLaterDatagramsGoNowhere) {

@@ -12,10 +12,10 @@ namespace {
 using relay::Role;
 
 struct RelayPeer {
+  std::vector<std::string> events;  // the manager's stops and disconnects; outlives the game
   std::unique_ptr<Game> game;
   NetworkManager* net = nullptr;
   RelayTransport* transport = nullptr;
-  std::vector<std::string> events;
 
   RelayPeer(const char* name, RelayEndpoint endpoint) {
     game = std::make_unique<Game>(GameConfig{.logToFile = false, .name = name});
@@ -97,6 +97,24 @@ TEST_F(RelayTransportTest, AHostAndTwoClientsReplicateStateAndTransformsThroughT
   EXPECT_GT(s.packetsRelayed, 20u);
   EXPECT_EQ(s.droppedTotal(), 0u) << "honest peers' datagrams are never dropped";
   EXPECT_GT(host.transport->stats().bytesSent, 0u);
+}
+
+TEST_F(RelayTransportTest, MoreClientsThanOneMachineMayHaveOnADirectHostAllGetIn) {
+  // On a direct host at most eight peers may share an address; through the
+  // relay every client comes from the host's own loopback shims.
+  RelayPeer host("host", relay.endpoint(allocation, Role::Host, "ana", 12));
+  peers = {&host};
+  std::vector<std::unique_ptr<RelayPeer>> clients;
+  for (int i = 0; i < 10; ++i) {
+    const std::string name = "rider" + std::to_string(i);
+    clients.push_back(std::make_unique<RelayPeer>(name.c_str(), relay.endpoint(allocation, Role::Client, name, 12)));
+    peers.push_back(clients.back().get());
+  }
+  ASSERT_TRUE(host.net->startHost());
+  for (auto& c : clients) ASSERT_TRUE(c->net->startClient());
+  EXPECT_TRUE(runUntil([&] {
+    return std::all_of(clients.begin(), clients.end(), [](const auto& c) { return c->net->isConnectedClient(); });
+  })) << host.net->connectedClients().size() - 1 << " of 10 welcomed";
 }
 
 TEST_F(RelayTransportTest, AClientWhoseBindTheRelayRefusesStopsWithoutConnecting) {

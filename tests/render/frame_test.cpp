@@ -130,6 +130,22 @@ TEST_F(RenderFrame, MainCameraPrefersTheTaggedOneAndFollowsItsDeactivation) {
   EXPECT_TRUE(renderer.lastDrawList().items.empty());
 }
 
+TEST_F(RenderFrame, MainCameraFollowsRetaggingAndRemovalFromTheNextFrame) {
+  GameObject& other = game.create("second camera");
+  Camera& second = other.addComponent<Camera>();
+  draw();
+  EXPECT_EQ(Camera::main(game), &camera);
+  camera.gameObject().setTag("Untagged");
+  other.setTag(Camera::kMainCameraTag);
+  EXPECT_EQ(Camera::main(game), &camera) << "kept for the rest of the frame while it stays usable";
+  draw();
+  EXPECT_EQ(Camera::main(game), &second) << "the newly tagged camera from the next frame";
+  game.destroy(other);
+  draw();
+  EXPECT_EQ(Camera::main(game), &camera) << "a removed camera leaves the registry";
+  EXPECT_TRUE(renderer.lastView().hasCamera);
+}
+
 struct ProjectionCase {
   const char* what;
   Vec3 world;

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/physics/physics.h"
+#include "engine/physics/sphere_collider.h"
 #include "game/content/bikes/bike_templates.h"
 #include "game/content/content_path.h"
 #include "game/ride/autopilot.h"
@@ -172,6 +174,17 @@ TEST_P(BikeFeel, PullsAndHoldsAWheelieWithTheWheelieButton) {
   EXPECT_TRUE(ride.player().failures().empty());
 }
 
+/// Both (all) wheels clear of what lies under them by more than a few centimetres.
+bool bothWheelsOffTheGround(Game& game, const MotoController& moto) {
+  for (const RigidBody* wheel : {moto.fWheelRb.get(), moto.rWheelRb.get(), moto.secondaryFWheelRb.get()}) {
+    if (!wheel) continue;
+    const float radius = wheel->gameObject().getComponent<SphereCollider>()->radius();
+    RaycastHit below;
+    if (physicsOf(game).raycast(wheel->position(), Vec3::down(), below, radius + 0.05f)) return false;
+  }
+  return true;
+}
+
 // The two smaller kickers of the plaza (0.4 m and 0.8 m), ridden at about
 // 35 km/h: the bike leaves the ground, lands upright and rides on.
 TEST_P(BikeFeel, LandsTheSmallerKickersWithoutTumbling) {
@@ -188,7 +201,7 @@ TEST_P(BikeFeel, LandsTheSmallerKickersWithoutTumbling) {
       if (!braking && !throttle && speed < 9.2f) ride.press("Acelerar"), throttle = true;
       if (!braking && throttle && speed > 10.2f) ride.release("Acelerar"), throttle = false;
       ride.frame();
-      airborne |= moto.isAirborne;
+      airborne |= bothWheelsOffTheGround(ride.game(), moto);
       crashed |= !moto.enabled();
       lowest = std::min(lowest, body.position().y);
       const Vec3 e = body.eulerAngles();
@@ -198,7 +211,8 @@ TEST_P(BikeFeel, LandsTheSmallerKickersWithoutTumbling) {
     EXPECT_FALSE(crashed) << "bike " << bike() << " crashed on the kicker at x = " << x;
     EXPECT_FALSE(tumbled) << "bike " << bike() << " tumbled on the kicker at x = " << x;
     EXPECT_GT(lowest, -0.3f) << "bike " << bike() << " went below the ground at x = " << x;
-    RecordProperty("airborne" + std::to_string(static_cast<int>(x)), airborne ? "yes" : "no");
+    EXPECT_TRUE(airborne) << "bike " << bike() << " never left the ground on the kicker at x = " << x;
+    EXPECT_FALSE(moto.isAirborne) << "and it is back on the ground";
   }
 }
 

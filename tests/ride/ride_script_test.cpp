@@ -110,6 +110,35 @@ TEST(RideScript, RefusesMalformedScriptsWithTheReason) {
   }
 }
 
+TEST(RideScript, RefusesHostileScriptsQuicklyAndQuotesLittleOfThem) {
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  const std::string deepInObject = R"({"events": )" + std::string(40, '[') + std::string(40, ']') + "}";
+  const std::string longName = R"({"events": [{"t": 1, "keyDown": ")" + std::string(200000, 'x') + R"("}]})";
+  const std::string longSetting = "{\"" + std::string(200000, 'y') + "\": 1}";
+  const std::string bracketsInText = R"({"events": [{"t": 1, "press": ")" + std::string(100, '[') + R"("}]})";
+  struct Case {
+    std::string json;
+    const char* reason;
+  } cases[] = {
+      {deep, "nested deeper than 32 levels"},
+      {deepInObject, "nested deeper than 32 levels"},
+      {longName, "unknown key \"xxxx"},
+      {longSetting, "unknown setting \"yyyy"},
+      {R"({"seconds": 1e308})", "at most 86400 (24 h)"},
+      {R"({"seconds": 1e12})", "at most 86400 (24 h)"},
+      {R"({"seconds": 86400.5})", "at most 86400 (24 h)"},
+      {R"({"seconds": -5})", "seconds must be a positive number"},
+  };
+  for (const Case& c : cases) {
+    const RideScriptResult r = parseRideScript(c.json);
+    EXPECT_FALSE(r.ok()) << c.reason;
+    EXPECT_NE(r.error.find(c.reason), std::string::npos) << r.error;
+    EXPECT_LT(r.error.size(), 200u) << "the message never carries the script: " << r.error.substr(0, 300);
+  }
+  EXPECT_TRUE(parseRideScript(bracketsInText).ok()) << "brackets inside a text are not nesting";
+  EXPECT_TRUE(parseRideScript(R"({"seconds": 86400})").ok());
+}
+
 TEST(RideScript, LoadsFromAFileAndNamesTheFileInErrors) {
   const auto dir = std::filesystem::temp_directory_path() / ("ride_script_test_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);

@@ -7,6 +7,7 @@
 
 #include "engine/anim/animator.h"
 #include "engine/anim/skeleton.h"
+#include "engine/math/scalar.h"
 #include "engine/physics/capsule_collider.h"
 #include "game/rider/hand_controller.h"
 #include "tests/rider/rider_world.h"
@@ -105,9 +106,35 @@ TEST_F(LeanTargets, PoseTheRiderNodeAndSlideItAlongTheSeat) {
   wheelie(true);
   w.frame();
   // Entering the wheelie drops the pitch offset at once; the lean and slide follow smoothly.
-  expectRotation(w.bike.rider().localRotation(), Quat::fromEuler(forward(), 0, sideways() / 3));
+  const float level = 0;
+  expectRotation(w.bike.rider().localRotation(),
+                 Quat::fromEuler(MotoProceduralIKHandler::wheelieForward(forward(), level), 0,
+                                 MotoProceduralIKHandler::wheelieSideways(sideways()) / 3));
   hold(1, 6);
   EXPECT_NEAR(w.bike.rider().localPosition().z, -p.MaxMin.x, 1e-3f);
+}
+
+// A held wheelie: the rider leans back with his arms to the bars, his head
+// over the bike, however far the lean targets ask him forward and sideways.
+TEST_F(LeanTargets, OnAWheelieTheRiderLeansBackWithHisHeadOverTheBike) {
+  Transform& body = w.bike.moto->transform();
+  body.setPositionAndRotation({0, 0.25f, 0}, Quat::fromEuler(-35, 0, 0));  // nose 35 degrees up
+  wheelie(true);
+  hold(-1, 4);
+  ASSERT_TRUE(w.bike.posing->isOnWheelie.value());
+  ASSERT_GT(sideways(), 30);
+  ASSERT_GT(forward(), 45);
+
+  const Vec3 up = w.bike.rider().up();
+  const float behindVertical = std::asin(-up.z) * kRad2Deg;  // the bike heads along +Z
+  EXPECT_NEAR(behindVertical, MotoProceduralIKHandler::kWheelieLeanBack, 1.5f);
+
+  Transform* head = w.bike.anim->characterGeometry->getComponent<Skeleton>()->bone("mixamorig:Head");
+  ASSERT_NE(head, nullptr);
+  const Vec3 headOnBike = body.inverseTransformPoint(head->position());
+  EXPECT_LT(std::abs(headOnBike.x), 0.12f) << "the head stays over the bike, not beside it";
+  const Vec3 hips = body.inverseTransformPoint(w.bike.rider().position());
+  EXPECT_GT(headOnBike.y - hips.y, 0.45f) << "the torso stands up from the seat, not folded";
 }
 
 TEST_F(LeanTargets, TipTheChestTargetOnItsSphere) {

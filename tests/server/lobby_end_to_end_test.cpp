@@ -206,5 +206,30 @@ TEST(LobbyEndToEnd, TwoLobbyInstancesOnOnePostgresStoreServeTheSameLobbies) {
   EXPECT_EQ(browser.call("GET", "/v1/lobbies/" + id).status, 404);
 }
 
+TEST(LobbyEndToEnd, APostgresOutageMakesTheServiceUnreadyUntilTheStoreIsBack) {
+  std::string whyNot;
+  std::unique_ptr<ThrowawayPostgres> pg = ThrowawayPostgres::start(whyNot);
+  if (!pg && !postgresInstalled()) GTEST_SKIP() << "PostgreSQL not available: " << whyNot;
+  ASSERT_NE(pg, nullptr) << "PostgreSQL is installed but did not start: " << whyNot;
+  TempDir dir;
+  ServiceProcess services({"all", "--key-file", dir.path("k"), "--store", pg->url()});
+  const Player host(services.url(), services.url());
+  const std::string id = host.create("sobrevive", 4).body["id"];
+  auto ready = [&] { return httpRequest("GET", services.url() + "/readyz").status; };
+
+  pg->halt();
+  EXPECT_EQ(ready(), 503);
+  const ApiReply during = host.query(listingQuery());
+  EXPECT_EQ(during.status, 500);
+  EXPECT_EQ(during.error(), "internal error");  // nothing of the store's own message leaks
+
+  ASSERT_TRUE(pg->serve());
+  // The pool's connections all broke; each is replaced the first time it is used again,
+  // and the request that found it broken is answered anyway.
+  EXPECT_EQ(ready(), 200);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(host.query(listingQuery()).status, 200) << i;
+  EXPECT_EQ(host.call("GET", "/v1/lobbies/" + id).status, 200);
+}
+
 }  // namespace
 }  // namespace rl::test

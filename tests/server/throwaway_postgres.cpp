@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <random>
 
 #include <pqxx/pqxx>
@@ -22,6 +23,14 @@ std::filesystem::path findPostgresBin() {
 }
 
 int run(const std::string& command) { return std::system(command.c_str()); }
+
+/// The last lines of a log, for a failure message (the folder goes with the failed server).
+std::string tail(const std::string& file) {
+  std::ifstream in(file);
+  std::string line, last;
+  while (std::getline(in, line)) last = line.empty() ? last : line;
+  return last.empty() ? "(no output)" : last;
+}
 
 }  // namespace
 
@@ -47,21 +56,30 @@ std::unique_ptr<ThrowawayPostgres> ThrowawayPostgres::start(std::string& whyNot)
     pg->runAs_ = "runuser -u postgres -- ";
   }
   const std::string data = dir + "/data";
-  const std::string quiet = " >" + dir + "/setup.log 2>&1";
-  if (run(pg->runAs_ + pg->bin_.string() + "/initdb --no-sync -A trust -U rl -D " + data + quiet) != 0) {
-    whyNot = "initdb failed (see " + dir + "/setup.log)";
+  if (run(pg->runAs_ + pg->bin_.string() + "/initdb --no-sync -A trust -U rl -D " + data + " >" + dir +
+          "/setup.log 2>&1") != 0) {
+    whyNot = "initdb failed: " + tail(dir + "/setup.log");
     return nullptr;
   }
-  const int port = 20000 + static_cast<int>(std::random_device{}() % 20000);
-  const std::string options = "-k " + dir + " -p " + std::to_string(port) +
-                              " -c listen_addresses= -c fsync=off -c synchronous_commit=off";
-  if (run(pg->runAs_ + pg->bin_.string() + "/pg_ctl -w -t 30 -D " + data + " -l " + dir + "/server.log -o \"" +
-          options + "\" start" + quiet) != 0) {
-    whyNot = "pg_ctl start failed (see " + dir + "/server.log)";
+  pg->port_ = 20000 + static_cast<int>(std::random_device{}() % 20000);
+  if (!pg->serve()) {
+    whyNot = "pg_ctl start failed: " + tail(dir + "/server.log");
     return nullptr;
   }
-  pg->url_ = "postgresql://rl@/postgres?host=" + dir + "&port=" + std::to_string(port);
+  pg->url_ = "postgresql://rl@/postgres?host=" + dir + "&port=" + std::to_string(pg->port_);
   return pg;
+}
+
+bool ThrowawayPostgres::serve() {
+  // Only a socket in the private folder: the port number names the socket file, no TCP port is taken.
+  const std::string options = "-k " + dir_.string() + " -p " + std::to_string(port_) +
+                              " -c listen_addresses= -c fsync=off -c synchronous_commit=off";
+  return run(runAs_ + bin_.string() + "/pg_ctl -w -t 30 -D " + dir_.string() + "/data -l " + dir_.string() +
+             "/server.log -o \"" + options + "\" start >/dev/null 2>&1") == 0;
+}
+
+void ThrowawayPostgres::halt() {
+  run(runAs_ + bin_.string() + "/pg_ctl -w -D " + dir_.string() + "/data -m fast stop >/dev/null 2>&1");
 }
 
 ThrowawayPostgres::~ThrowawayPostgres() {

@@ -23,12 +23,16 @@ class ThrowawayPostgres {
   const std::string& url() const { return url_; }
   /// Drops every table, for a fresh store.
   void dropTables() const;
+  /// Stops the server (its data stays) and starts it again: an outage of the store.
+  void halt();
+  bool serve();
 
  private:
   ThrowawayPostgres() = default;
   std::filesystem::path bin_, dir_;
   std::string runAs_;  ///< "runuser -u postgres -- " as root, else ""
   std::string url_;
+  int port_ = 0;
 };
 
 /// The process's one server, started on first use; null when unavailable (see `whyNot`).

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 #include "tests/session/session_peer.h"
 
@@ -48,19 +50,46 @@ TEST(SoloStart, ListensOnTheLoopbackPortAndSpawnsTheChosenBikeAtTheSpawnPoint) {
   EXPECT_EQ(PlayerSpawner::spawners(*host.game).size(), 1u);
 }
 
-TEST(SoloStart, APortHeldByAnotherProgramReturnsToTheMenuWithTheReason) {
+/// Another program listening on `count` ports from `first` (those it can take).
+std::vector<std::unique_ptr<UdpTransport>> holdPorts(uint16_t first, int count) {
+  std::vector<std::unique_ptr<UdpTransport>> held;
+  for (int i = 0; i < count; ++i) {
+    UdpSettings s;
+    s.port = static_cast<uint16_t>(first + i);
+    auto squatter = std::make_unique<UdpTransport>(s);
+    if (squatter->listen()) held.push_back(std::move(squatter));
+  }
+  return held;
+}
+
+TEST(SoloStart, APortHeldByAnotherProgramMovesSoloPlayToTheNextFreeOne) {
   const Medium udp{};
-  UdpSettings held;
-  held.port = udp.udpPort;  // the solo address and port
-  UdpTransport squatter(held);
-  ASSERT_TRUE(squatter.listen());
+  auto held = holdPorts(udp.udpPort, 1);
+  ASSERT_EQ(held.size(), 1u);
+  SessionPeer host("host", udp, kOnePoint);
+  host.enterPlayScene(kModeSolo);
+  host.frame();
+  ASSERT_TRUE(host.net().isHost()) << read(prefsOf(*host.game), kError);
+  EXPECT_EQ(host.menuLoads, 0);
+  const auto* transport = dynamic_cast<UdpTransport*>(host.net().transport());
+  ASSERT_NE(transport, nullptr);
+  EXPECT_GT(transport->settings().port, udp.udpPort);
+  EXPECT_LT(transport->settings().port, udp.udpPort + kSoloPortsToTry);
+  EXPECT_TRUE(runUntil({&host}, nullptr, [&] { return host.bikes().size() == 1; })) << "and the bike appears";
+}
+
+TEST(SoloStart, WithEveryPortHeldItReturnsToTheMenuWithTheReasonInPortuguese) {
+  const Medium udp{};
+  auto held = holdPorts(udp.udpPort, kSoloPortsToTry);
   SessionPeer host("host", udp, kOnePoint);
   host.enterPlayScene(kModeSolo);
   host.frame();
   EXPECT_EQ(host.game->scenes().current(), 1);
   EXPECT_EQ(host.menuLoads, 1);
-  EXPECT_EQ(read(prefsOf(*host.game), kError).rfind(kSoloStartFailedText, 0), 0u);
-  squatter.close();
+  const std::string error = read(prefsOf(*host.game), kError);
+  EXPECT_EQ(error.rfind(kSoloStartFailedText, 0), 0u) << error;
+  EXPECT_NE(error.find("estão ocupadas"), std::string::npos) << error;
+  EXPECT_EQ(error.find("Error"), std::string::npos) << error;
 }
 
 TEST(SoloStart, WithoutSpawnPointsNoBikeIsSpawned) {

@@ -5,6 +5,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/audio/clip_synth.h"
 #include "game/bike/controls/mobile_button_handler.h"
+#include "game/bike/local_player.h"
 #include "game/effects/sounds/audio_system.h"
 #include "tests/net/session_fixture.h"
 
@@ -150,6 +151,15 @@ TEST_F(EngineSoundSession, ACopyWithoutButtonsOnlyFollows) {
   session.settle();
   EXPECT_TRUE(engineOf(host)->isFPressed.value());
   EXPECT_TRUE(host.errors().empty()) << "a remote copy never tries to write a flag";
+}
+
+TEST_F(EngineSoundSession, ABotsEngineIgnoresThePlayersButtons) {
+  // The same bike ridden by a bot on this device: owned here, but not the player's.
+  engineOf(rider)->gameObject().addComponent<BotRider>();
+  hold(throttle);
+  session.settle();
+  EXPECT_FALSE(engineOf(rider)->isFPressed.value());
+  EXPECT_EQ(heard(), Heard("parado", "parado")) << "it keeps idling on both copies";
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "engine/render/particle_effect.h"
 #include "game/effects/sounds/collider_sound.h"
 #include "game/effects/sounds/object_sound.h"
+#include "game/effects/sounds/slide_intensity.h"
 
 namespace rl {
 namespace {
@@ -105,6 +106,29 @@ TEST_F(ScrapeWorld, SparksFlyWhileTouchingAndDieOutAfter) {
   scrape.onTriggerExit(road);
   game.runFor(sparks.lifetime + 0.05f);
   EXPECT_EQ(sparks.liveCount(), 0);
+}
+
+TEST(SlideIntensity, AsLoudAndAsSparklingAsTheSlideIsFast) {
+  Game game(GameConfig{.logToFile = false});
+  GameObject& bike = game.create("Moto");
+  bike.addComponent<BoxCollider>();
+  RigidBody& body = bike.addComponent<RigidBody>();
+  body.setUseGravity(false);
+  GameObject& scrape = game.create("Raspa", &bike.transform());
+  AudioSource& sound = scrape.addComponent<AudioSource>();
+  ParticleEffect& sparks = scrape.addComponent<ParticleEffect>();
+  SlideIntensity& slide = scrape.addComponent<SlideIntensity>();
+  struct Case {
+    float speed, volume, rate;
+  } cases[] = {{0, 0, 0}, {3, 0.4f, 15}, {6, 0.8f, 60}, {20, 0.8f, 60}};
+  for (const Case& c : cases) {
+    body.setVelocity({c.speed, 0, 0});
+    game.frame(kFrame);
+    body.setVelocity({c.speed, 0, 0});
+    slide.update();
+    EXPECT_NEAR(sound.volume(), c.volume, 1e-3f) << c.speed << " m/s";
+    EXPECT_NEAR(sparks.rate, c.rate, 1e-3f) << c.speed << " m/s";
+  }
 }
 
 }  // namespace

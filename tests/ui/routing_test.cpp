@@ -28,6 +28,50 @@ TEST_F(RoutingFixture, TheMouseFromTheWindowClicksButtons) {
   EXPECT_EQ(clicks, 1);
 }
 
+// xdotool's click, and a quick tap of a real mouse, press and let go between two frames.
+TEST_F(RoutingFixture, AClickQuickerThanAFrameStillClicks) {
+  Button& camera = widget<Button>("Câmera", {100, 100}, {200, 80});
+  int clicks = 0;
+  camera.onClick.addListener([&] { ++clicks; });
+  game.input().setPointer(camera.screenRect().center());
+  game.input().setMouseButton(0, true);
+  game.input().setMouseButton(0, false);
+  game.frame(kFrame);
+  game.frame(kFrame);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_FALSE(ui.router().isDown(kMousePointerId));
+}
+
+TEST_F(RoutingFixture, OnlyADragFromFreeScreenSpaceMovesTheLookAxes) {
+  struct Case {
+    const char* what;
+    bool pressOnWidget;
+    bool turns;
+  };
+  const Case cases[] = {
+      {"dragging from free screen space turns the view", false, true},
+      {"dragging from a button (or off it) turns nothing", true, false},
+  };
+  Button& camera = widget<Button>("Câmera", {1000, 600}, {200, 80});
+  for (const Case& c : cases) {
+    Vec2 press = c.pressOnWidget ? camera.screenRect().center() : Vec2{400, 400};
+    game.input().setPointer(press);
+    game.input().setMouseButton(0, true);
+    game.frame(kFrame);
+    float turned = 0;
+    for (int i = 0; i < 5; ++i) {
+      game.input().setPointer(press - Vec2{20.f * (i + 1), 0});
+      game.input().addPointerDelta({-20, 0});
+      game.frame(kFrame);
+      turned += game.input().axis("Mouse X");
+    }
+    game.input().setMouseButton(0, false);
+    game.frame(kFrame);
+    if (c.turns) EXPECT_LT(turned, 0) << c.what;
+    else EXPECT_EQ(turned, 0) << c.what;
+  }
+}
+
 TEST_F(RoutingFixture, ClickUsesAFingerOfItsOwnWhileOthersHold) {
   HoldButton& gas = widget<HoldButton>("Acelerar", {1000, 40}, {200, 200});
   Button& siren = widget<Button>("Sirene", {600, 40}, {120, 120});

@@ -157,6 +157,12 @@ void GlBackend::newImGuiFrame() {
 
 void GlBackend::drawImGui(ImDrawData* data) {
   if (imguiReady_ && data) ImGui_ImplOpenGL3_RenderDrawData(data);
+  images_.endFrame();
+}
+
+void* GlBackend::imageTexture(int width, int height, const uint8_t* rgba) {
+  // ImGui's OpenGL renderer takes the GL texture name as its texture id.
+  return reinterpret_cast<void*>(static_cast<uintptr_t>(images_.get(width, height, rgba)));
 }
 
 }  // namespace rl

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/render/gl/gl_frame_target.h"
+#include "engine/render/gl/gl_image_cache.h"
 #include "engine/render/gl/gl_mesh_cache.h"
 #include "engine/render/gl/gl_program.h"
 #include "engine/render/gl/gl_shadow_map.h"
@@ -27,6 +28,7 @@ class GlBackend : public RenderBackend {
   void shutdownImGui() override;
   void newImGuiFrame() override;
   void drawImGui(ImDrawData* data) override;
+  void* imageTexture(int width, int height, const uint8_t* rgba) override;
 
  private:
   void drawShadowPass(const FrameView& view, const DrawList& list);
@@ -37,6 +39,7 @@ class GlBackend : public RenderBackend {
   Log& log_;
   GlProgram shadowProgram_, skyProgram_, forwardProgram_;
   GlMeshCache meshes_;
+  GlImageCache images_;
   GlShadowMap shadowMap_;
   GlFrameTarget target_;
   GLuint emptyVertexArray_ = 0;  // the sky's triangle has no attributes

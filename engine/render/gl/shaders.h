@@ -93,11 +93,14 @@ float lightVisibility(float distanceToCamera) {
   if (uShadowMode == 1) {
     lit = texture(uShadowMap, p);
   } else {
+    // 4 x 4 taps one texel apart, each a 2 x 2 comparison of its own: a rim
+    // that fades over about four texels, without the gaps (and blotches)
+    // of taps spread wider than a texel.
     lit = 0.0;
-    for (int y = -1; y <= 1; ++y)
-      for (int x = -1; x <= 1; ++x)
-        lit += texture(uShadowMap, vec3(p.xy + vec2(x, y) * uShadowTexel * 1.5, p.z));
-    lit /= 9.0;
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 4; ++x)
+        lit += texture(uShadowMap, vec3(p.xy + (vec2(x, y) - 1.5) * uShadowTexel, p.z));
+    lit /= 16.0;
   }
   // Shadows fade out over the last tenth of the shadow distance instead of ending on a line.
   float fade = clamp((uShadowDistance - distanceToCamera) / (0.1 * uShadowDistance), 0.0, 1.0);

@@ -290,6 +290,28 @@ GameObject& buildBike(Game& game, const std::string& id, const json& data) {
   return *n.root;
 }
 
+GameObject& buildBikeModel(Game& game, const std::string& id, const json& data) {
+  BikeNodes n;
+  n.root = &game.create(id + " modelo");
+  if (!data.is_object() || !data.contains("wheels")) return *n.root;
+  const json& wheels = data.at("wheels");
+  const Vec3 handles = vec3From(data.at("handles").at("position"));
+  n.handles = &child(game, "handles", *n.root, handles);
+  n.upperFork = &child(game, "upperFork", *n.root, handles);
+  n.fSuspension = &child(game, "fSuspension", *n.root, vec3From(data.at("frontSuspension").at("position")));
+  addDrawnWheel(game, "fVisualWheel", *n.root, vec3From(wheels.at("front")), wheels, true);
+  if (auto second = wheels.find("secondFront"); second != wheels.end())
+    addDrawnWheel(game, "secondaryFVisualWheel", *n.root, vec3From(*second), wheels, true);
+  const json& rear = data.at("rearSuspension");
+  const Vec3 pivot = vec3From(rear.at("pivot"));
+  n.rSuspension = &child(game, "rSuspension", *n.root, pivot);
+  addDrawnWheel(game, "rVisualWheel", *n.rSuspension, vec3From(wheels.at("rear")) - pivot, wheels, false);
+  n.spring = &child(game, "spring", *n.root, vec3From(rear.at("springPosition")));
+  if (auto pedals = data.find("pedals"); pedals != data.end()) buildPedals(game, n, *pedals);
+  buildParts(game, n, data.value("parts", json::array()));
+  return *n.root;
+}
+
 GameObject& buildNamePlate(Game& game) {
   GameObject& root = game.create(kNamePlateTemplateId);
   Canvas& canvas = createCanvas(game, "Canvas", Canvas::RenderMode::WorldSpace, &root.transform());

@@ -34,6 +34,11 @@ inline constexpr const char* kNamePlateTemplateId = "NamePlate";
 /// every registered BikeFitting on it.
 GameObject& buildBike(Game& game, const std::string& id, const nlohmann::json& data);
 
+/// The bike's looks alone (frame, parts, wheels), without bodies or
+/// behaviours: a model for showing, e.g. on the menu's display stand. An
+/// unreadable data file gives an empty object.
+GameObject& buildBikeModel(Game& game, const std::string& id, const nlohmann::json& data);
+
 /// The name plate: a root, a world-space canvas above it, and the label under
 /// that canvas (the first child of the first child, where the bike writes the name).
 GameObject& buildNamePlate(Game& game);

@@ -56,7 +56,7 @@ GameObject& buildCity(Game& game, const CityLayout& city) {
   buildBlocks(kit, city, plan);
   buildStraight(kit, city, kit.group("Roads"));
   Transform& ramps = kit.group("Ramps");
-  for (const RampLayout& ramp : city.ramps) buildRamp(kit, ramp, city.park.stoneColor, ramps);
+  for (const RampLayout& ramp : city.ramps) buildRamp(kit, ramp, city.rampColor, ramps);
   placeSpawnPoints(kit, city);
   return root;
 }

@@ -3,6 +3,7 @@
 // box loses them), the grass drawn around the city (never under the streets, so no two surfaces
 // share a plane), and low walls around the whole area.
 #include <algorithm>
+#include <vector>
 
 #include "engine/physics/mesh_collider.h"
 #include "engine/render/mesh_builder.h"
@@ -51,6 +52,26 @@ Area playArea(const CityLayout& city, const CityPlan& plan) {
   return a;
 }
 
+/// Lawns outside the grid, as drawn by grassAround, less the straight's road
+/// (an axis-aligned straight, as the city has). They lie a centimetre above
+/// the ground so the wheels on them touch only them.
+void buildGrassPads(CityKit& kit, const CityLayout& city, const CityPlan& plan) {
+  constexpr float kPadHeight = 0.01f;
+  Transform& pads = kit.group("Grass");
+  const float g = city.groundSize / 2;
+  const Vec2 lo = plan.minCorner(), hi = plan.maxCorner();
+  const StraightLayout& s = city.straight;
+  const Vec2 end = straightEnd(s);
+  const float roadMin = std::min(s.start.x, end.x) - s.width / 2, roadMax = std::max(s.start.x, end.x) + s.width / 2;
+  const float roadFar = std::min(s.start.y, end.y);
+  std::vector<Area> lawns{{{-g, hi.y}, {g, g}},          {{-g, lo.y}, {lo.x, hi.y}}, {{hi.x, lo.y}, {g, hi.y}},
+                          {{-g, -g}, {roadMin, lo.y}},  {{roadMax, -g}, {g, lo.y}}, {{roadMin, -g}, {roadMax, roadFar}}};
+  for (const Area& a : lawns) {
+    if (a.size().x <= 0 || a.size().y <= 0) continue;
+    kit.surfacePad("Lawn", pads, a.size(), {a.center().x, kPadHeight, a.center().y}, city.grass);
+  }
+}
+
 void buildBorder(CityKit& kit, const CityLayout& city, const CityPlan& plan) {
   Transform& walls = kit.group("Border");
   const Area a = playArea(city, plan);
@@ -70,6 +91,7 @@ void buildGround(CityKit& kit, const CityLayout& city, const CityPlan& plan) {
   ground.addComponent<MeshCollider>().setMesh(TriangleMesh::quad(city.groundSize, city.groundSize));
   ground.addComponent<MeshRenderer>(grassAround(plan, city.groundSize),
                                     std::vector<MaterialPtr>{kit.material(city.grassColor)});
+  buildGrassPads(kit, city, plan);
   buildBorder(kit, city, plan);
 }
 

@@ -1,8 +1,11 @@
 #include "game/content/city/city_kit.h"
 
 #include "engine/physics/box_collider.h"
+#include "engine/physics/mesh_collider.h"
+#include "engine/physics/physic_material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/primitives.h"
+#include "game/bike/ground_surface.h"
 
 namespace rl {
 
@@ -32,6 +35,23 @@ GameObject& CityKit::solidBox(std::string name, Transform& parent, Vec3 size, Ve
                               Quat rotation) {
   GameObject& object = visual(std::move(name), parent, boxMesh(size), {material(color)}, center, rotation);
   object.addComponent<BoxCollider>().setSize(size);
+  return object;
+}
+
+GameObject& CityKit::surfacePad(std::string name, Transform& parent, Vec2 size, Vec3 center,
+                                const SurfaceLayout& surface) {
+  GameObject& object = game_.create(std::move(name), &parent);
+  object.setTag("Ground");
+  object.transform().setPosition(center);
+  auto& collider = object.addComponent<MeshCollider>();
+  collider.setMesh(TriangleMesh::quad(size.x, size.y));
+  // Multiplied with the tyres' own pair, so the surface sets the grip.
+  auto material = std::make_shared<PhysicMaterial>();
+  material->staticFriction = surface.staticFriction;
+  material->dynamicFriction = surface.dynamicFriction;
+  material->frictionCombine = PhysicMaterialCombine::Multiply;
+  collider.setMaterial(std::move(material));
+  object.addComponent<GroundSurface>().rollingResistance = surface.rollingResistance;
   return object;
 }
 

@@ -16,6 +16,7 @@
 #include "engine/math/quaternion.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
+#include "game/content/city/city_layout.h"
 
 namespace rl {
 
@@ -34,6 +35,11 @@ class CityKit {
   /// A drawn object with no collider.
   GameObject& visual(std::string name, Transform& parent, MeshPtr mesh, std::vector<MaterialPtr> materials,
                      Vec3 position, Quat rotation = Quat::identity());
+  /// A flat, undrawn piece of ground of `size` (x, z) centred on `center`, of
+  /// the given surface: its collider's friction material and its hold on a
+  /// rolling wheel (GroundSurface). It lies on top of the ground beneath it,
+  /// so the wheels touch only it.
+  GameObject& surfacePad(std::string name, Transform& parent, Vec2 size, Vec3 center, const SurfaceLayout& surface);
   /// A drawn box of `size` centred on `center` with a matching static collider.
   GameObject& solidBox(std::string name, Transform& parent, Vec3 size, Vec3 center, Color color,
                        Quat rotation = Quat::identity());

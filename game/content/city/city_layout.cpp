@@ -1,5 +1,6 @@
 #include "game/content/city/city_layout.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -176,6 +177,17 @@ void readPark(const FieldReader& r, ParkStyle& p) {
   r.read("stoneColor", p.stoneColor);
 }
 
+void readSurface(const FieldReader& r, SurfaceLayout& s) {
+  r.read("staticFriction", s.staticFriction);
+  r.read("dynamicFriction", s.dynamicFriction);
+  r.read("rollingResistance", s.rollingResistance);
+  // Friction and hold are never negative; a surface that asks for more than
+  // gravity gives still rolls (it is a drag, not a wall).
+  s.staticFriction = std::clamp(s.staticFriction, 0.f, 2.f);
+  s.dynamicFriction = std::clamp(s.dynamicFriction, 0.f, 2.f);
+  s.rollingResistance = std::clamp(s.rollingResistance, 0.f, 1.f);
+}
+
 void readStraight(const FieldReader& r, StraightLayout& s) {
   r.read("start", s.start);
   r.read("heading", s.heading);
@@ -264,6 +276,9 @@ CityLayout parseCityLayout(std::string_view text, std::string_view source, Log& 
   r.read("sidewalkColor", city.sidewalkColor);
   r.read("markingColor", city.markingColor);
   r.read("wallColor", city.wallColor);
+  r.read("rampColor", city.rampColor);
+  r.read("pavingColors", city.pavingColors);
+  r.read("pavingTile", city.pavingTile);
   readBuildings(r.child("buildings"), city.buildings);
   readPark(r.child("park"), city.park);
   r.read("parks", city.parks);
@@ -271,6 +286,8 @@ CityLayout parseCityLayout(std::string_view text, std::string_view source, Log& 
   r.forEach("ramps", [&](const FieldReader& item) { city.ramps.push_back(readRamp(item)); });
   readStraight(r.child("straight"), city.straight);
   r.forEach("spawnPoints", [&](const FieldReader& item) { city.spawnPoints.push_back(readSpawnPoint(item)); });
+  readSurface(r.child("surfaces").child("grass"), city.grass);
+  readSurface(r.child("surfaces").child("dirt"), city.dirt);
   r.read("borderMargin", city.borderMargin);
   r.read("borderHeight", city.borderHeight);
   keepBuildable(city, source, log);

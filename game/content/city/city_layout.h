@@ -83,6 +83,15 @@ struct StraightLayout {
   float lampSpacing = 40;
 };
 
+/// How a kind of ground holds the wheels: the friction of its collider's
+/// material (combined with the tyres' by multiplying) and how much speed it
+/// takes from a rolling bike (a fraction of gravity; the streets take none).
+struct SurfaceLayout {
+  float staticFriction = 0.6f;
+  float dynamicFriction = 0.6f;
+  float rollingResistance = 0;
+};
+
 struct SpawnPointLayout {
   Vec3 position;
   float heading = 0;
@@ -99,6 +108,11 @@ struct CityLayout {
   Color sidewalkColor{0.62f, 0.61f, 0.58f};
   Color markingColor{0.92f, 0.90f, 0.80f};
   Color wallColor{0.55f, 0.52f, 0.48f};
+  /// The ramps stand out from the paving and the road they stand on.
+  Color rampColor{0.85f, 0.45f, 0.15f};
+  /// The plaza's paving: square slabs of `pavingTile` metres in these colours, in turn.
+  std::vector<Color> pavingColors{{0.79f, 0.77f, 0.72f}, {0.62f, 0.59f, 0.54f}};
+  float pavingTile = 8;
   BuildingStyle buildings;
   ParkStyle park;
   std::vector<BlockCoord> parks{{1, 3}, {2, 3}};
@@ -106,6 +120,10 @@ struct CityLayout {
   std::vector<RampLayout> ramps;
   StraightLayout straight;
   std::vector<SpawnPointLayout> spawnPoints;
+  /// The lawns around the city and in the parks.
+  SurfaceLayout grass{0.55f, 0.45f, 0.3f};
+  /// The parks' paths.
+  SurfaceLayout dirt{0.7f, 0.6f, 0.12f};
   /// Low walls that keep riders on the ground: this far outside the city and the straight.
   float borderMargin = 60;
   float borderHeight = 1.5f;

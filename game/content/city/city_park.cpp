@@ -1,7 +1,9 @@
 // Parks: a lawn crossed by two paths, a square fountain where they meet,
 // benches along the paths and trees everywhere else. The fountain's walls,
 // its column, the benches and the trunks are solid; the lawn rides like the street.
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/render/primitives.h"
 #include "game/content/city/city_pieces.h"
@@ -56,6 +58,10 @@ void buildPark(CityKit& kit, const CityLayout& city, const CityPlan& plan, Block
              {c.x, kSlabHeight / 2, c.y});
   kit.visual("Path", park, planeMesh({kPathWidth, g.blockSize}), {kit.material(style.pathColor)}, {c.x, pathY, c.y});
   kit.visual("Path", park, planeMesh({g.blockSize, kPathWidth}), {kit.material(style.pathColor)}, {c.x, pathY, c.y});
+  // Ridden on: the lawn's top, and the paths just above it.
+  kit.surfacePad("Lawn", park, {g.blockSize, g.blockSize}, {c.x, kSlabHeight, c.y}, city.grass);
+  kit.surfacePad("Path", park, {kPathWidth, g.blockSize}, {c.x, pathY, c.y}, city.dirt);
+  kit.surfacePad("Path", park, {g.blockSize, kPathWidth}, {c.x, pathY, c.y}, city.dirt);
   buildFountain(kit, style, c, park);
 
   const float reach = g.blockSize / 2 - 3;
@@ -66,12 +72,31 @@ void buildPark(CityKit& kit, const CityLayout& city, const CityPlan& plan, Block
   }
 }
 
+namespace {
+
+// Slabs in alternating colours: one flat colour over a whole block showed no
+// shape at all, and the ramps on it were lost.
+void buildPaving(CityKit& kit, const CityLayout& city, float side, Vec2 centre, Transform& plaza) {
+  const int tiles = std::max(1, static_cast<int>(std::lround(side / std::max(city.pavingTile, 0.5f))));
+  const float tile = side / static_cast<float>(tiles);
+  const std::vector<Color>& colors =
+      city.pavingColors.empty() ? std::vector<Color>{city.park.stoneColor} : city.pavingColors;
+  MeshPtr slab = boxMesh({tile, kSlabHeight, tile});
+  for (int i = 0; i < tiles; ++i)
+    for (int j = 0; j < tiles; ++j) {
+      const Vec2 at = centre + Vec2{(i + 0.5f) * tile - side / 2, (j + 0.5f) * tile - side / 2};
+      const Color color = colors[static_cast<size_t>(i + j) % colors.size()];
+      kit.visual("Paving", plaza, slab, {kit.material(color)}, {at.x, kSlabHeight / 2, at.y});
+    }
+}
+
+}  // namespace
+
 void buildPlaza(CityKit& kit, const CityLayout& city, const CityPlan& plan, BlockCoord block, Transform& parent) {
   const CityGrid& g = plan.grid();
   const Vec2 c = plan.blockCenter(block);
   Transform& plaza = kit.game().create("Plaza", &parent).transform();
-  kit.visual("Paving", plaza, boxMesh({g.blockSize, kSlabHeight, g.blockSize}), {kit.material(city.park.stoneColor)},
-             {c.x, kSlabHeight / 2, c.y});
+  buildPaving(kit, city, g.blockSize, c, plaza);
   const float corner = g.blockSize / 2 - 4;
   for (float dx : {-corner, corner})
     for (float dz : {-corner, corner}) {

@@ -98,17 +98,34 @@ void buildTrunk(BoneBuilder& b, Transform& hips, const HumanoidLook& look) {
 
 }  // namespace
 
-GameObject& buildHumanoid(Game& game, const std::string& name, Transform* parent, const std::string& bonePrefix,
-                          const HumanoidLook& look) {
+GameObject& buildHumanoidFigure(Game& game, const std::string& name, Transform* parent, const std::string& bonePrefix,
+                                const HumanoidLook& look) {
   GameObject& model = game.create(name, parent);
   BoneBuilder b(game, bonePrefix);
   Transform& hips = b.bone("Hips", model.transform(), {0, kHipsHeight, 0});
   buildTrunk(b, hips, look);
   buildLeg(b, hips, "Left", -1, look);
   buildLeg(b, hips, "Right", 1, look);
+  return model;
+}
+
+GameObject& buildHumanoid(Game& game, const std::string& name, Transform* parent, const std::string& bonePrefix,
+                          const HumanoidLook& look) {
+  GameObject& model = buildHumanoidFigure(game, name, parent, bonePrefix, look);
   model.addComponent<Skeleton>(bonePrefix + "Hips").rebind();
   model.addComponent<Animator>();
   return model;
+}
+
+GameObject& addHelmet(Game& game, Transform& head) {
+  GameObject& helmet = game.create("helmet", &head);
+  helmet.transform().setLocalPosition(kHelmetCentre);
+  helmet.addComponent<MeshRenderer>(sphereMesh(kHelmetRadius, 18, 12),
+                                    std::make_shared<Material>("helmet", Color{0.95f, 0.8f, 0.1f}));
+  GameObject& visor = game.create("visor", &helmet.transform());
+  visor.transform().setLocalPosition({0, 0.0f, 0.1f});
+  visor.addComponent<MeshRenderer>(boxMesh({0.2f, 0.07f, 0.08f}), std::make_shared<Material>("visor", Color{0.05f, 0.05f, 0.08f}));
+  return helmet;
 }
 
 }  // namespace rl

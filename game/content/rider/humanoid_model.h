@@ -31,9 +31,22 @@ struct HumanoidLook {
 /// Height of the hip joint above the model's origin in the bind pose.
 inline constexpr float kHipsHeight = 1.0f;
 
-/// Builds the figure as `name` under `parent`, with a Skeleton (rooted at the
-/// prefixed hips, bound to the T-pose) and an Animator on its root.
+/// The helmet on the head bone: a sphere of kHelmetRadius centred kHelmetCentre above it, with a visor.
+inline constexpr float kHelmetRadius = 0.14f;
+inline constexpr Vec3 kHelmetCentre{0, 0.11f, 0};
+
+/// Builds the figure's bones and drawn pieces as `name` under `parent`, bones
+/// named `bonePrefix` + bone, pieces `<bone> mesh`. Nothing moves them: the
+/// crash ragdoll puts its bodies on them.
+GameObject& buildHumanoidFigure(Game& game, const std::string& name, Transform* parent, const std::string& bonePrefix,
+                                const HumanoidLook& look = {});
+
+/// The figure with a Skeleton (rooted at the prefixed hips, bound to the
+/// T-pose) and an Animator on its root.
 GameObject& buildHumanoid(Game& game, const std::string& name, Transform* parent, const std::string& bonePrefix,
                           const HumanoidLook& look = {});
+
+/// Puts the rider's helmet (yellow, with a dark visor) on a head bone.
+GameObject& addHelmet(Game& game, Transform& head);
 
 }  // namespace rl

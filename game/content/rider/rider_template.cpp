@@ -16,6 +16,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/primitives.h"
 #include "game/content/rider/humanoid_model.h"
+#include "game/rider/crash/rider_wall_contact.h"
 #include "game/rider/hand_controller.h"
 #include "game/rider/moto_anim_controller.h"
 #include "game/rider/moto_procedural_ik_handler.h"
@@ -38,16 +39,6 @@ Transform& marker(Game& game, const char* name, Transform& parent, Vec3 localPos
 }
 
 Transform& bone(const Skeleton& skeleton, const std::string& name) { return *skeleton.bone(kBones + name); }
-
-GameObject& addHelmet(Game& game, Transform& head) {
-  GameObject& helmet = game.create("helmet", &head);
-  helmet.transform().setLocalPosition({0, 0.11f, 0});
-  helmet.addComponent<MeshRenderer>(sphereMesh(0.14f, 18, 12), std::make_shared<Material>("helmet", Color{0.95f, 0.8f, 0.1f}));
-  GameObject& visor = game.create("visor", &helmet.transform());
-  visor.transform().setLocalPosition({0, 0.0f, 0.1f});
-  visor.addComponent<MeshRenderer>(boxMesh({0.2f, 0.07f, 0.08f}), std::make_shared<Material>("visor", Color{0.05f, 0.05f, 0.08f}));
-  return helmet;
-}
 
 /// The seated model, posed for riding, with a helmet and hands that can open.
 GameObject& buildSeatedModel(Game& game, Transform& rider) {
@@ -147,7 +138,8 @@ void buildLimbConstraints(Game& game, Transform& rig, const Frames& f, const Ske
 }
 
 /// The capsule the owner switches off while the rider is down. A trigger, so it
-/// is no part of the bike body's shape or mass, on the layer the probes ignore.
+/// is no part of the bike body's shape or mass, on the layer the probes ignore;
+/// while the rider is seated it throws him off when it touches the static world.
 void addRiderCapsule(GameObject& rider) {
   auto& capsule = rider.addComponent<CapsuleCollider>();
   capsule.setRadius(0.22f);
@@ -155,6 +147,7 @@ void addRiderCapsule(GameObject& rider) {
   capsule.setCenter({0, 0.3f, 0});
   capsule.setTrigger(true);
   capsule.setLayer(kIgnoreRaycastLayer);
+  rider.addComponent<RiderWallContact>();
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 // model beside the bike, and the rig of constraints that hold it in place.
 //
 //   rider                 MotoAnimController, MotoProceduralIKHandler,
-//                         CapsuleCollider (a trigger, no part of the body);
+//                         CapsuleCollider (a trigger, no part of the body) with
+//                         RiderWallContact;
 //                         its origin at the hip joint
 //     characterGeometry   the seated humanoid ("mixamorig:" bones, helmet on the head)
 //     chestIKTarget       the chest constraint's target (the posing moves it)

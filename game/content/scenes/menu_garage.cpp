@@ -5,10 +5,17 @@
 #include "engine/ui/ui_builder.h"
 #include <algorithm>
 
+#include "engine/render/light.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/primitives.h"
+#include "game/content/bikes/bike_builder.h"
 #include "game/content/bikes/bike_listing.h"
+#include "game/content/bikes/bike_templates.h"
 #include "game/economy/carregar_moto.h"
 #include "game/economy/link.h"
 #include "game/economy/select_moto.h"
+#include "game/menus/rotate_in_y_axis.h"
 
 namespace rl {
 namespace {
@@ -35,6 +42,42 @@ Text& addText(Game& game, Transform& parent, const char* name, const std::string
   return label;
 }
 
+// The stand stands in front of the menu's camera, under the bike's name; it
+// turns slowly (the turn rule's "rotations" are degrees: 4 gives 25 degrees a second).
+constexpr Vec3 kStandPosition{0, -0.8f, 4.4f};
+constexpr float kStandTurn = 4;
+constexpr Color kPlinthColor{0.18f, 0.20f, 0.26f};
+
+/// The name of the bike the selection shows, kept in step with it.
+class ShownBikeName : public Behaviour {
+ public:
+  Ref<SelectMoto> selection;
+  Ref<Text> label;
+  std::vector<std::string> names;
+
+  void update() override {
+    const SelectMoto* s = selection.get();
+    Text* t = label.get();
+    if (!s || !t || s->SelectedIndexBike < 0 || s->SelectedIndexBike >= static_cast<int>(names.size())) return;
+    t->text = names[s->SelectedIndexBike];
+  }
+};
+
+/// A turning plinth lit by its own light; the bikes' models stand on it.
+GameObject& addDisplayStand(Game& game) {
+  GameObject& stand = game.create("Suporte");
+  stand.transform().setPosition(kStandPosition);
+  stand.transform().setEulerAngles({0, 0, 0});
+  stand.addComponent<RotateInYAxis>().rotationsPerSecond = kStandTurn;
+  GameObject& plinth = game.create("Base", &stand.transform());
+  plinth.transform().setLocalPosition({0, -0.05f, 0});
+  plinth.addComponent<MeshRenderer>(cylinderMesh(1.0f, 0.1f, 40), std::make_shared<Material>("Base", kPlinthColor));
+  GameObject& lamp = game.create("Luz do suporte");
+  lamp.transform().setRotation(Quat::fromEuler(35, -30, 0));
+  lamp.addComponent<Light>().setIntensity(1.2f);
+  return stand;
+}
+
 /// The panel over a locked bike; its button unlocks the bike through its link.
 GameObject& addUnlockPanel(Game& game, Transform& parent, const std::string& link) {
   auto& panel = createWidget<Image>(game, "Painel de desbloqueio", parent, kCentre, {0, kGarageHeight - 150},
@@ -57,12 +100,22 @@ void buildMenuGarage(Game& game, Canvas& canvas) {
   GameObject& chosenDisplay = game.create("Moto escolhida", &root);
   CarregarMoto& chosen = chosenDisplay.addComponent<CarregarMoto>();
 
+  GameObject& stand = addDisplayStand(game);
+  ShownBikeName& shownName = canvas.gameObject().addComponent<ShownBikeName>();
+  shownName.selection = Ref<SelectMoto>(&selection);
+  shownName.label = Ref<Text>(&addText(game, root, "Moto", "", {0, kGarageHeight}, {400, 60}, 40));
+
   // Panels are shared by locked bikes with the same link.
   std::vector<std::string> panelLinks;
-  for (const BikeListing& listing : bikeListings(game)) {
+  const std::vector<BikeListing> listings = bikeListings(game);
+  for (int i = 0; i < static_cast<int>(listings.size()); ++i) {
+    const BikeListing& listing = listings[i];
+    shownName.names.push_back(listing.displayName);
     Bike bike;
     // Models start hidden; the selection shows the one it lands on.
-    GameObject& model = addText(game, root, "Moto", listing.displayName, {0, kGarageHeight}, {400, 60}, 40).gameObject();
+    const std::string id = bikeTemplateId(i);
+    GameObject& model = buildBikeModel(game, id, readBikeData(game, id));
+    model.transform().setParent(&stand.transform(), false);
     model.setActive(false);
     bike.bikeObj = Ref<GameObject>(&model);
     bike.needToUnlock = listing.needToUnlock;

@@ -4,6 +4,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/ui_builder.h"
 #include "game/economy/dinheiro_carteira.h"
+#include "game/menus/abrir_fechar.h"
 
 namespace rl {
 namespace {
@@ -68,7 +69,8 @@ void addErrorBox(Game& game, Transform& root, DinheiroCarteira& wallet) {
   auto& ok = createWidget<Button>(game, "OK", box.transform(), kCentre, {0, -85}, {200, 60});
   addLabel(ok, "OK", 28);
   GameObject& boxObject = box.gameObject();
-  ok.onClick.addListener([&boxObject] { boxObject.setActive(false); });
+  AbrirFechar& closer = ok.gameObject().addComponent<AbrirFechar>();
+  ok.onClick.addListener([&closer, &boxObject] { closer.hideIt(boxObject); });
   boxObject.setActive(false);
   wallet.errorBox = Ref<GameObject>(&boxObject);
   wallet.errorText = Ref<Text>(&text);

@@ -6,13 +6,21 @@
 #include "engine/net/udp_transport.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/primitives.h"
 #include "engine/render/render_settings.h"
 #include "engine/ui/image.h"
 #include "engine/ui/ui_builder.h"
 #include "game/content/city/city_builder.h"
 #include "game/content/scenes/fechar_jogo.h"
+#include "game/content/scenes/options_panel.h"
+#include "game/content/scenes/play_minimap.h"
 #include "game/content/scenes/play_scene_parts.h"
 #include "game/content/scenes/scene_builders.h"
+#include "game/menus/fps_counter.h"
+#include "game/menus/movement.h"
+#include "game/menus/solo_pause.h"
 #include "game/session/nexo_relay.h"
 #include "game/session/player_spawner.h"
 
@@ -77,17 +85,46 @@ void addSession(Game& game, GameObject& loadingScreen) {
   registerPlayerSpawner(game, net, playableBikeTemplates());
 }
 
+// A few clouds drifting slowly over the city.
+void addClouds(Game& game) {
+  auto white = std::make_shared<Material>("Nuvem", Color{0.96f, 0.97f, 1.0f});
+  const Vec3 places[] = {{-300, 160, 400}, {250, 190, 650}, {600, 170, -200}, {-650, 200, -500}, {50, 180, 1100}};
+  for (const Vec3& at : places) {
+    GameObject& cloud = game.create("Nuvem");
+    cloud.transform().setPosition(at);
+    cloud.addComponent<MeshRenderer>(boxMesh({90, 14, 45}), white).setCastShadows(false);
+    cloud.addComponent<Movement>().movementVector = {3, 0, 1};
+  }
+}
+
+// The minimap and the options, over the driving controls (the options panel
+// covers them while it is open).
+void addMapAndOptions(Game& game, const CityLayout& city) {
+  Canvas& canvas = createCanvas(game, "Mapa e opcoes");
+  canvas.sortingOrder = 10;
+  buildPlayMinimap(game, canvas, city);
+  buildOptionsPanel(game, canvas, OptionsPlace::Play, {0, 1}, {24, -190});
+  auto& fps = createWidget<Text>(game, "FPS", canvas.transform(), {0.5f, 1}, {-250, -16}, {140, 34});
+  fps.fontSize = 22;
+  fps.color = {0.9f, 1.0f, 0.6f};
+  fps.gameObject().addComponent<FpsCounter>();
+}
+
 }  // namespace
 
 void buildPlayScene(Game& game) {
   setTheLook(game);
-  buildCity(game, loadCityLayout(cityLayoutPath(), game.log()));
+  const CityLayout city = loadCityLayout(cityLayoutPath(), game.log());
+  buildCity(game, city);
   addSun(game);
   GameObject& loadingScreen = addLoadingOverlay(game);
   addSession(game, loadingScreen);
   addPlayScreen(game);
+  addMapAndOptions(game, city);
+  addClouds(game);
   addPlayCamera(game);
   game.create("Sair").addComponent<FecharJogo>();
+  game.create("Pausa").addComponent<SoloPause>();
 }
 
 }  // namespace rl

@@ -3,6 +3,7 @@
 #include "game/camera/play_camera.h"
 #include "game/content/bikes/bike_templates.h"
 #include "game/content/bikes/effects_content.h"
+#include "game/content/delivery/delivery_content.h"
 #include "game/content/ragdoll/ragdoll_content.h"
 #include "game/content/rider/rider_content.h"
 #include "game/content/rider/trick_content.h"
@@ -16,6 +17,7 @@ void registerSubsystemContent(Game& game) {
   // Fittings first: each bike template runs the fittings registered when it is built.
   registerRiderContent(game);
   registerRagdollContent(game);
+  registerDeliveryContent(game);
   registerCameraContent(game);
   registerTrickContent(game);
   registerEffectsContent(game);
@@ -34,6 +36,7 @@ void addPlayScreen(Game& game) {
   addRespawnButton(game, screen);
   addSignalButtons(game, screen);
   addTrickButtons(game, screen);
+  addDeliveryJob(game, screen);
 }
 
 void addPlayCamera(Game& game) { buildPlayCamera(game); }

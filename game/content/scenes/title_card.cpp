@@ -8,11 +8,11 @@
 namespace rl {
 
 namespace {
-constexpr Color kBackdrop{0.10f, 0.12f, 0.16f, 0.92f};
+constexpr Color kBackdrop{0.10f, 0.12f, 0.16f, 1.0f};
 constexpr Color kTitleColor{1.00f, 0.78f, 0.22f};
 }  // namespace
 
-Canvas& buildTitleCard(Game& game, std::string subtitle, float titleHeight) {
+Canvas& buildTitleCard(Game& game, std::string subtitle, float titleHeight, float backdropOpacity) {
   GameObject& camera = game.create("Main Camera");
   camera.setTag(Camera::kMainCameraTag);
   camera.addComponent<Camera>();
@@ -21,6 +21,7 @@ Canvas& buildTitleCard(Game& game, std::string subtitle, float titleHeight) {
   Canvas& canvas = createCanvas(game, "Canvas");
   auto& backdrop = createWidget<Image>(game, "Fundo", canvas.transform(), {0.5f, 0.5f}, {0, 0}, {4000, 4000});
   backdrop.color = kBackdrop;
+  backdrop.color.a = backdropOpacity;
   auto& title = createWidget<Text>(game, "Titulo", canvas.transform(), {0.5f, 0.5f}, {0, titleHeight}, {900, 80});
   title.text = "Roda Livre";
   title.fontSize = 48;  // the largest size the UI font is rasterised at: crisp, not stretched

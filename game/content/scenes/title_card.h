@@ -10,7 +10,8 @@
 namespace rl {
 
 /// Returns the card's canvas, to which a scene adds its own widgets. The
-/// title stands `titleHeight` canvas units above the screen's centre.
-Canvas& buildTitleCard(Game& game, std::string subtitle, float titleHeight = 110);
+/// title stands `titleHeight` canvas units above the screen's centre; a
+/// `backdropOpacity` below 1 lets the 3D view behind the card show through.
+Canvas& buildTitleCard(Game& game, std::string subtitle, float titleHeight = 110, float backdropOpacity = 0.92f);
 
 }  // namespace rl

@@ -57,16 +57,24 @@ void addJoystick(Game& game, Transform& screen) {
 
 // Top left: the top middle belongs to the crash screen's button and the top
 // right to the camera switch.
+constexpr float kReadoutOutline = 2.5f;
+const Color kReadoutOutlineColor{0.08f, 0.08f, 0.1f, 0.9f};
+
 void addSpeedReadout(Game& game, Transform& screen, PlayScreenControls& controls) {
   Text& speed = createWidget<Text>(game, "Velocidade", screen, kTopLeft, {24, -16}, {170, 84});
   speed.text = "0";
   speed.fontSize = 72;
   speed.alignment = TextAnchor::MiddleRight;
   speed.wrap = false;
+  // White on white walls and pale skies: a dark rim keeps the reading.
+  speed.outlineWidth = kReadoutOutline;
+  speed.outlineColor = kReadoutOutlineColor;
   Text& unit = createWidget<Text>(game, "Unidade", screen, kTopLeft, {202, -48}, {100, 40});
   unit.text = "km/h";
   unit.fontSize = 30;
   unit.alignment = TextAnchor::MiddleLeft;
+  unit.outlineWidth = kReadoutOutline;
+  unit.outlineColor = kReadoutOutlineColor;
   controls.painel = speed;
 }
 

@@ -13,6 +13,7 @@
 #include "game/effects/sounds/audio_system.h"
 #include "game/effects/sounds/collider_sound.h"
 #include "game/effects/sounds/engine_revs.h"
+#include "game/effects/sounds/slide_intensity.h"
 
 namespace rl {
 namespace {
@@ -148,6 +149,7 @@ GameObject& addGroundScrape(Game& game, Transform& parent, const std::string& na
   ColliderSound& scrape = object.addComponent<ColliderSound>();
   scrape.groundSound = clips.scrape;
   scrape.particleSystem = Ref<ParticleEffect>(&sparks);
+  object.addComponent<SlideIntensity>();
   return object;
 }
 

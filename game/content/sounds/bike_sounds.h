@@ -20,8 +20,9 @@ class Transform;
 void registerBikeSoundContent(Game& game);
 
 /// A trigger box of `size` at `center` under `parent` that plays the ground
-/// scrape and throws sparks while it touches the ground. Its parent must move
-/// with a rigid body (the trigger follows that body).
+/// scrape and throws sparks while it touches the ground, as loud and as many
+/// as the slide is fast. Its parent must move with a rigid body (the trigger
+/// follows that body).
 GameObject& addGroundScrape(Game& game, Transform& parent, const std::string& name, Vec3 center, Vec3 size);
 
 }  // namespace rl

@@ -3,6 +3,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/object.h"
 #include "game/bike/controls/mobile_button_handler.h"
+#include "game/bike/local_player.h"
 #include "game/rider/crash/moto_status.h"
 
 namespace rl {
@@ -21,7 +22,8 @@ void stop(const Ref<AudioSource>& s) {
 void AudioSystem::start() { mt = Ref<MotoStatus>(gameObject().getComponentInParent<MotoStatus>(true)); }
 
 void AudioSystem::update() {
-  if (isOwner() && forwardBtn && corteBtn && wheelieBtn) publishFlags();
+  // A bot's bike, owned here too, must not rev with the player's buttons.
+  if (ridesForLocalPlayer(*this) && forwardBtn && corteBtn && wheelieBtn) publishFlags();
   if (const MotoStatus* status = mt.get(); status && status->dislodged.value()) {
     stop(acelerando);
     stop(parado);

@@ -17,6 +17,10 @@ void MotoRagdollJointConfig::start() {
   if (target) startingRotation = target->localRotation().inverse();
 }
 
+void MotoRagdollJointConfig::letGo() {
+  if (joint) joint->setSlerpDrive({.positionSpring = 0, .positionDamper = angularDamping, .maximumForce = maxForce});
+}
+
 void MotoRagdollJointConfig::configureJoint() {
   joint->setSlerpDrive({.positionSpring = torqueForce, .positionDamper = angularDamping, .maximumForce = maxForce});
   joint->setLinearLimitSpring({.spring = springForce, .damper = springDamping});
@@ -40,7 +44,12 @@ void MotoRagdollJointConfig::configureJoint() {
 }
 
 void MotoRagdollJointConfig::lateUpdate() {
-  if (joint && target) joint->setTargetRotation(target->localRotation() * startingRotation);
+  // Writing a target wakes the joint's bodies: an unchanged one is not written,
+  // so a ragdoll whose animated copy holds still can fall asleep.
+  if (joint && target) {
+    const Quat wanted = (target->localRotation() * startingRotation).normalized();
+    if (angleBetween(wanted, joint->targetRotation()) > kUnchangedDegrees) joint->setTargetRotation(wanted);
+  }
   if (onAnimatorIK) return;
   if (ragdollJointImitation) ragdollJointImitation->CopyInitialPositions();
   onAnimatorIK = true;

@@ -34,8 +34,14 @@ class MotoRagdollJointConfig : public Behaviour {
   /// Set once the first after-update pass has run.
   bool onAnimatorIK = false;
 
+  /// Turns below this (degrees) leave the drive's target as it is.
+  static constexpr float kUnchangedDegrees = 0.01f;
+
   void start() override;
   void lateUpdate() override;
+  /// The drive stops pulling towards the bone (its damper stays): the body
+  /// lies as it fell, held by the joint's limits.
+  void letGo();
 
  private:
   void configureJoint();

@@ -4,6 +4,7 @@
 #include "engine/anim/skeleton.h"
 #include "engine/core/game.h"
 #include "engine/physics/configurable_joint.h"
+#include "engine/physics/rigid_body.h"
 #include "game/rider/crash/moto_ragdoll_joint_config.h"
 #include "game/rider/crash/moto_ragdoll_joint_imitation.h"
 
@@ -24,11 +25,31 @@ void ThrownPose::update() {
     falling_ = true;
     return;
   }
-  downFor_ += game().time().deltaTime();
+  const float dt = game().time().deltaTime();
+  downFor_ += dt;
   if (!lying_ && downFor_ >= lieAfter) {
     animator_->play(lying, lieFade);
     lying_ = true;
   }
+  if (!lying_ || letGo_ || downFor_ < lieAfter + lieFade) return;
+  stillFor_ = bodiesStill() ? stillFor_ + dt : 0;
+  if (stillFor_ >= restAfter) letGo();
+}
+
+bool ThrownPose::bodiesStill() const {
+  if (!ragdoll_) return false;
+  for (const RigidBody* body : ragdoll_->gameObject().getComponentsInChildren<RigidBody>())
+    if (body->velocity().length() > restSpeed) return false;
+  return true;
+}
+
+void ThrownPose::letGo() {
+  for (const Ref<ConfigurableJoint>& joint : ragdoll_->confJoints)
+    if (joint)
+      if (auto* follower = joint->gameObject().getComponent<MotoRagdollJointConfig>()) follower->letGo();
+  // Still already: the bodies sleep where they lie (anything that touches them wakes them).
+  for (RigidBody* body : ragdoll_->gameObject().getComponentsInChildren<RigidBody>()) body->sleep();
+  letGo_ = true;
 }
 
 bool ThrownPose::riderPoseCopied() const {

@@ -8,6 +8,10 @@
 // the copy fades from that pose into `falling` (arms flung out, legs
 // trailing), and once the rider has been down for `lieAfter` seconds, into
 // `lying` (limbs loose on the ground).
+// Once lying and still (every body slower than restSpeed for restAfter
+// seconds) the joints let go: a drive pulling towards a pose that the road
+// does not let the body take would keep it twitching and awake. The bodies
+// then sleep where they lie until something touches them.
 #include "engine/anim/pose.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/ref.h"
@@ -28,12 +32,19 @@ class ThrownPose : public Behaviour {
   float lieAfter = 1.2f;
   /// Seconds from `falling` to `lying`.
   float lieFade = 0.8f;
+  /// Seconds the ragdoll's bodies must stay slower than restSpeed, once
+  /// lying, before the joints let go of the pose.
+  float restAfter = 0.4f;
+  /// m/s: the bodies are taken as still below it.
+  float restSpeed = 0.15f;
 
   void start() override;
   void update() override;
 
  private:
   bool riderPoseCopied() const;
+  bool bodiesStill() const;
+  void letGo();
   /// The copy's bones as they stand now: the pose the first fade starts from.
   Pose currentBones() const;
 
@@ -41,7 +52,9 @@ class ThrownPose : public Behaviour {
   Ref<MotoRagdollJointImitation> ragdoll_;
   bool falling_ = false;
   bool lying_ = false;
+  bool letGo_ = false;
   float downFor_ = 0;
+  float stillFor_ = 0;
 };
 
 }  // namespace rl

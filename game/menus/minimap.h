@@ -1,0 +1,40 @@
+#pragma once
+// Minimap: the local bike's marker on a map image of the city.
+//
+// The marker's anchored position is offset - (bike.x, bike.z) x ratio, with
+// ratio = (ReferencePoints[0].x / ReferencePoints[1].x,
+//          ReferencePoints[0].y / ReferencePoints[1].y),
+// so two authored points give the scale and its sign: for a map of S canvas
+// units showing E metres, centred on the world origin, ReferencePoints
+// (-S, -S, 0) and (E, E, 0) put the marker where the bike is. While no local
+// bike exists the marker stays where it is. The first minimap of a game is
+// class-wide (Minimap::Instance).
+#include <vector>
+
+#include "engine/core/behaviour.h"
+#include "engine/core/ref.h"
+#include "engine/math/vector.h"
+
+namespace rl {
+
+class RectTransform;
+
+class Minimap : public Behaviour {
+ public:
+  std::vector<Vec3> ReferencePoints;
+  Vec2 offset;
+  Vec2 ratio;
+  /// The marker's rectangle on the map image.
+  Ref<RectTransform> player;
+
+  static Minimap* Instance(Game& game);
+
+  /// The map offset of world point (x, z) from the local bike; (0, 0) without one.
+  Vec2 SetObject(float x, float z);
+
+  void start() override;
+  void update() override;
+  void onDestroy() override;
+};
+
+}  // namespace rl
