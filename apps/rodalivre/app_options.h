@@ -9,7 +9,9 @@ namespace rl {
 struct AppOptions {
   /// No window even when a display is there.
   bool headless = false;
-  /// Start at the loading scene (then the menu) instead of riding at once.
+  /// Ride at once in solo mode instead of starting at the loading scene and the menu.
+  bool solo = false;
+  /// Start at the loading scene and the menu: the default, kept for old command lines.
   bool menu = false;
   std::optional<std::filesystem::path> prefsPath;
   /// With `frames`: render that many frames in a window and write the last as a PNG.

@@ -65,7 +65,8 @@ std::optional<int> parse(CLI::App& app, int argc, char** argv) {
 
 void describeOptions(CLI::App& app, AppOptions& o) {
   app.add_flag("--headless", o.headless, "Run without a window: a short bot ride (or the --ride script), then a summary");
-  app.add_flag("--menu", o.menu, "Start at the loading screen and the menu instead of riding at once");
+  app.add_flag("--solo", o.solo, "Ride at once (solo) instead of starting at the loading screen and the menu");
+  app.add_flag("--menu", o.menu, "Start at the loading screen and the menu (the default)");
   app.add_option("--prefs", o.prefsPath, "Preference file to use instead of the usual one");
   auto* shot = app.add_option("--screenshot", o.screenshot, "Write the last rendered frame to this PNG");
   auto* frames = app.add_option("--frames", o.frames, "Render this many frames, then quit")->check(CLI::Range(1, kMaxFrames));
@@ -106,7 +107,7 @@ std::unique_ptr<rl::EmbeddedServices> servicesForTheMenu(rl::Game& game) {
 
 int runWithWindow(rl::Game& game, const AppOptions& o) {
   std::unique_ptr<rl::EmbeddedServices> services;
-  if (o.menu) {
+  if (!o.solo) {
     services = servicesForTheMenu(game);
     // A bike named on the command line is the chosen one whichever way the ride begins.
     rl::storeChosenBike(game, o);

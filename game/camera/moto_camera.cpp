@@ -91,10 +91,13 @@ void MotoCamera::pullInFrontOfObstacles(const Transform& followed) {
   const float rayLength = std::max(kRayReach * distance, reach + nearClearance());
   std::optional<RaycastHit> hit = firstStaticHit(origin, u, rayLength);
   if (!hit) return;
-  transform().setPosition(inFrontOf(*hit, origin, u));
-  // Lifted off the line, the camera must turn to keep the look-at point in view.
-  const Vec3 toLookAt = origin - transform().position();
-  if (toLookAt.length() > kNoDirection) transform().setRotation(Quat::lookRotation(toLookAt));
+  const Vec3 pulled = inFrontOf(*hit, origin, u);
+  const bool lifted = rl::distance(pulled, origin + u * dot(pulled - origin, u)) > kNoDirection;
+  transform().setPosition(pulled);
+  // Lifted off the line and close over the target, the camera looks down at
+  // the target itself: the look-at point above it would leave it out of the picture.
+  const Vec3 toTarget = followed.position() - pulled;
+  if (lifted && toTarget.length() > kNoDirection) transform().setRotation(Quat::lookRotation(toTarget));
 }
 
 // Only the static world hides the target: bikes, riders, ragdolls and loose

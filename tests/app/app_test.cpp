@@ -197,7 +197,7 @@ TEST(AppWindow, AScreenshotOfThePlaySceneIsAPng) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
   AppSandbox box;
   const auto png = box.file("play.png");
-  AppRun run = box.run("--screenshot '" + png.string() + "' --frames 30 " + box.prefsFlag());
+  AppRun run = box.run("--solo --screenshot '" + png.string() + "' --frames 30 " + box.prefsFlag());
   ASSERT_EQ(run.exitCode, 0) << run.output;
   std::ifstream file(png, std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(file)), {});

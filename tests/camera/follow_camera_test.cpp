@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/core/game.h"
 #include "engine/math/quaternion.h"
 #include "engine/math/scalar.h"
@@ -173,7 +175,8 @@ TEST_F(FollowScene, AWallCloseBehindNeverPutsTheCameraInTheRiderOrBehindTheWall)
     EXPECT_GT(camera().z, wallZ) << "on the target's side of the wall";
     Vec3 toLookAt = lookAt - camera();
     EXPECT_FALSE(physicsOf(game).raycast(camera(), toLookAt, toLookAt.length())) << "the target is in view";
-    expectNear(cameraObject.transform().forward(), toLookAt.normalized(), 1e-3f);
+    EXPECT_GT(dot(cameraObject.transform().forward(), toLookAt.normalized()), std::cos(20 * kDeg2Rad))
+        << "and looked at";
     game.destroy(wall);
     game.frame(kFrame);
   }
