@@ -19,7 +19,6 @@
 #include "game/content/rider/humanoid_model.h"
 #include "game/rider/crash/moto_ragdoll_joint_imitation.h"
 #include "game/rider/crash/ragdoll_camera_follow.h"
-#include "game/content/sounds/bike_sounds.h"
 #include "game/rider/crash/thrown_pose.h"
 
 namespace rl {
@@ -185,9 +184,6 @@ GameObject& buildRagdoll(Game& game) {
   imitation.Stiffness = kDriveSpring;
   imitation.jointAngularDamping = kDriveDamper;
   addBodies(root);
-  // The thrown rider scrapes along the road on his back and hips.
-  addGroundScrape(game, *boneIn(root.transform(), boneName("Hips")), "Raspa quadril", {0, 0, 0}, {0.42f, 0.3f, 0.34f});
-  addGroundScrape(game, *boneIn(root.transform(), boneName("Spine")), "Raspa costas", {0, 0.2f, 0}, {0.44f, 0.46f, 0.3f});
   imitation.CharacterCopyAnimations = buildAnimatedCopy(game, root);
   addCamera(game, root);
   return root;
