@@ -7,6 +7,7 @@
 #include "game/content/ragdoll/ragdoll_content.h"
 #include "game/content/rider/rider_content.h"
 #include "game/content/rider/trick_content.h"
+#include "game/content/screens/leave_button.h"
 #include "game/content/screens/play_screen.h"
 #include "game/content/sounds/bike_sounds.h"
 #include "game/rider/crash/respawn_button.h"
@@ -37,6 +38,7 @@ void addPlayScreen(Game& game) {
   addSignalButtons(game, screen);
   addTrickButtons(game, screen);
   addDeliveryJob(game, screen);
+  addLeaveButton(game, screen);
 }
 
 void addPlayCamera(Game& game) { buildPlayCamera(game); }
