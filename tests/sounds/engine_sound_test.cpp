@@ -62,8 +62,9 @@ std::string playing(const AudioSystem& e) {
   return s;
 }
 
-struct EngineSoundSession : testing::Test {
-  Session session{Medium::InMemory};
+// Over the in-memory hub and over real UDP on loopback.
+struct EngineSoundSession : testing::TestWithParam<Medium> {
+  Session session{GetParam()};
   Peer& host = session.host();
   Peer& rider = session.add("rider");
   MobileButtonHandler& throttle = handButton(*rider.game, "Acelerar");
@@ -97,7 +98,7 @@ struct EngineSoundSession : testing::Test {
 
 using Heard = std::pair<std::string, std::string>;
 
-TEST_F(EngineSoundSession, IdleAccelerateReleaseAndBackToIdleOnEveryCopy) {
+TEST_P(EngineSoundSession, IdleAccelerateReleaseAndBackToIdleOnEveryCopy) {
   EXPECT_EQ(heard(), Heard("parado", "parado"));
 
   hold(throttle);
@@ -116,13 +117,13 @@ TEST_F(EngineSoundSession, IdleAccelerateReleaseAndBackToIdleOnEveryCopy) {
   EXPECT_EQ(heard(), Heard("parado", "parado")) << "idle once the released sound has run out";
 }
 
-TEST_F(EngineSoundSession, TheWheelieThrottleAcceleratesToo) {
+TEST_P(EngineSoundSession, TheWheelieThrottleAcceleratesToo) {
   hold(wheelieThrottle);
   session.settle();
   EXPECT_EQ(heard(), Heard("acelerando", "acelerando"));
 }
 
-TEST_F(EngineSoundSession, RevCutOverThrottleSilencesTheRestAndGivesItBack) {
+TEST_P(EngineSoundSession, RevCutOverThrottleSilencesTheRestAndGivesItBack) {
   hold(throttle);
   hold(revCut);
   session.settle();
@@ -133,7 +134,7 @@ TEST_F(EngineSoundSession, RevCutOverThrottleSilencesTheRestAndGivesItBack) {
   EXPECT_EQ(heard(), Heard("acelerando", "acelerando")) << "throttle still held: back to pulling";
 }
 
-TEST_F(EngineSoundSession, OnlyChangedFlagsAreSent) {
+TEST_P(EngineSoundSession, OnlyChangedFlagsAreSent) {
   std::vector<bool> seen;
   engineOf(host)->isFPressed.onValueChanged.connect([&](bool, bool now) { seen.push_back(now); });
   hold(throttle);
@@ -144,7 +145,7 @@ TEST_F(EngineSoundSession, OnlyChangedFlagsAreSent) {
   EXPECT_EQ(seen, (std::vector<bool>{true, false}));
 }
 
-TEST_F(EngineSoundSession, ACopyWithoutButtonsOnlyFollows) {
+TEST_P(EngineSoundSession, ACopyWithoutButtonsOnlyFollows) {
   // The host's remote copy has no buttons and writes nothing: its flags are the owner's.
   EXPECT_FALSE(engineOf(host)->forwardBtn);
   hold(throttle);
@@ -153,7 +154,7 @@ TEST_F(EngineSoundSession, ACopyWithoutButtonsOnlyFollows) {
   EXPECT_TRUE(host.errors().empty()) << "a remote copy never tries to write a flag";
 }
 
-TEST_F(EngineSoundSession, ABotsEngineIgnoresThePlayersButtons) {
+TEST_P(EngineSoundSession, ABotsEngineIgnoresThePlayersButtons) {
   // The same bike ridden by a bot on this device: owned here, but not the player's.
   engineOf(rider)->gameObject().addComponent<BotRider>();
   hold(throttle);
@@ -161,6 +162,8 @@ TEST_F(EngineSoundSession, ABotsEngineIgnoresThePlayersButtons) {
   EXPECT_FALSE(engineOf(rider)->isFPressed.value());
   EXPECT_EQ(heard(), Heard("parado", "parado")) << "it keeps idling on both copies";
 }
+
+INSTANTIATE_TEST_SUITE_P(Sounds, EngineSoundSession, testing::Values(Medium::InMemory, Medium::Udp), test::mediumName);
 
 }  // namespace
 }  // namespace rl
