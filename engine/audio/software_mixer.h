@@ -53,8 +53,9 @@ class SoftwareMixer {
 
   Gains gainsFor(const HeadlessAudioBackend::Voice& voice, const ListenerPose& listener,
                  float masterGain) const;
-  /// Adds `frames` frames of `head` to `out` from `outStart`, its gains going
-  /// linearly from head.gains to `target`; advances the playhead.
+  /// Adds up to `frames` stereo frames of `head` into `out` (interleaved), its
+  /// gains ramping from head.gains to `target` over the first kDeclickSeconds;
+  /// advances the playhead and stops at a one-shot clip's end.
   void render(Playhead& head, float pitch, bool loop, Gains target, int frames, float* out);
 
   int sampleRate_;

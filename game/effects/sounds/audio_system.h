@@ -2,9 +2,10 @@
 // AudioSystem: a bike's engine sound, the same on every copy.
 //
 // Four sources make the engine: accelerating (`acelerando`), throttle released
-// (`reduzindo`), idle (`parado`) and rev cut (`corte`). The owner copy reads
-// the drive buttons and publishes which sound should play as three replicated
-// flags; every copy, the owner's included, starts and stops its sources from
+// (`reduzindo`), idle (`parado`) and rev cut (`corte`). The owner copy of the
+// bike this device's player rides reads the drive buttons (a host's bots are
+// owned there too, and never read them) and publishes which sound should play
+// as three replicated flags; every copy, the owner's included, starts and stops its sources from
 // those flags only, so other players hear what the rider hears.
 //
 //   isFPressed  throttle (or throttle with wheelie) held
