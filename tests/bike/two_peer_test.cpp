@@ -23,6 +23,7 @@
 #include "game/content/bikes/bike_templates.h"
 #include "game/menus/game_prefs.h"
 #include "game/menus/preference_keys.h"
+#include "tests/bike/bike_peers.h"
 #include "tests/net/free_port.h"
 
 namespace rl::test {
@@ -39,22 +40,8 @@ uint16_t casePort() {
 }
 constexpr float kFrame = 0.02f;
 
-struct BikePeer {
-  explicit BikePeer(const char* name) {
-    game = std::make_unique<Game>(GameConfig{.logToFile = false, .name = name});
-    game->log().setEcho(false);
-    GameObject& ground = game->create("ground");
-    ground.transform().setPosition({0, -0.5f, 0});
-    ground.addComponent<BoxCollider>().setSize({100, 1, 100});
-    registerBikeTemplates(*game);
-    net = &game->create("MultiplayerObj").addComponent<NetworkManager>();
-    UdpSettings s;
-    s.port = casePort();
-    s.timeoutMinimumMs = 500;
-    s.timeoutMaximumMs = 1000;
-    net->setTransport(std::make_unique<UdpTransport>(s));
-    registerBikeNetworkTemplates(*net);
-  }
+struct BikePeer : BikePeerGame {
+  explicit BikePeer(const char* name) : BikePeerGame(name, casePort()) {}
   MotoController& moto(uint32_t id) const {
     return *net->spawnedObject(id)->gameObject().getComponent<MotoController>();
   }
@@ -67,9 +54,6 @@ struct BikePeer {
     }
     return plates;
   }
-
-  std::unique_ptr<Game> game;
-  NetworkManager* net = nullptr;
 };
 
 class TwoPeers : public ::testing::Test {
@@ -84,12 +68,7 @@ class TwoPeers : public ::testing::Test {
     for (int i = 0; i < frames && !done(); ++i) frame();
     return done();
   }
-  uint32_t spawn(const char* bike, ClientId owner, Vec3 at) {
-    GameObject& root = host.net->instantiate(bike, at);
-    NetworkObject& object = *root.getComponent<NetworkObject>();
-    object.spawnWithOwnership(owner);
-    return object.networkObjectId();
-  }
+  uint32_t spawn(const char* bike, ClientId owner, Vec3 at) { return spawnBike(*host.net, bike, owner, at); }
   void SetUp() override {
     write(prefsOf(*client.game), kPlayerName, std::string("Ana"));  // the host's rider never named himself
     ASSERT_TRUE(host.net->startHost());

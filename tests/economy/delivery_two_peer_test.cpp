@@ -17,6 +17,7 @@
 #include "game/content/delivery/delivery_content.h"
 #include "game/economy/delivery_controller.h"
 #include "game/economy/delivery_system.h"
+#include "tests/bike/bike_peers.h"
 #include "tests/net/free_port.h"
 
 namespace rl::test {
@@ -24,23 +25,8 @@ namespace {
 
 constexpr float kFrame = 0.02f;
 
-struct Peer {
-  Peer(const char* name, uint16_t port) {
-    game = std::make_unique<Game>(GameConfig{.logToFile = false, .name = name});
-    game->log().setEcho(false);
-    GameObject& ground = game->create("ground");
-    ground.transform().setPosition({0, -0.5f, 0});
-    ground.addComponent<BoxCollider>().setSize({100, 1, 100});
-    registerDeliveryContent(*game);
-    registerBikeTemplates(*game);
-    net = &game->create("MultiplayerObj").addComponent<NetworkManager>();
-    UdpSettings s;
-    s.port = port;
-    s.timeoutMinimumMs = 500;
-    s.timeoutMaximumMs = 1000;
-    net->setTransport(std::make_unique<UdpTransport>(s));
-    registerBikeNetworkTemplates(*net);
-  }
+struct Peer : BikePeerGame {
+  Peer(const char* name, uint16_t port) : BikePeerGame(name, port, registerDeliveryContent) {}
   /// The bag model of bike `id` as this peer draws it.
   GameObject* bagOf(uint32_t id) const {
     NetworkObject* object = net->spawnedObject(id);
@@ -51,9 +37,6 @@ struct Peer {
     GameObject* bag = bagOf(id);
     return bag && bag->activeInHierarchy();
   }
-
-  std::unique_ptr<Game> game;
-  NetworkManager* net = nullptr;
 };
 
 class DeliveryBagOnTwoPeers : public ::testing::Test {
@@ -72,12 +55,7 @@ class DeliveryBagOnTwoPeers : public ::testing::Test {
     for (int i = 0; i < frames && !done(); ++i) frame();
     return done();
   }
-  uint32_t spawn(const char* bike, ClientId owner, Vec3 at) {
-    GameObject& root = host.net->instantiate(bike, at);
-    NetworkObject& object = *root.getComponent<NetworkObject>();
-    object.spawnWithOwnership(owner);
-    return object.networkObjectId();
-  }
+  uint32_t spawn(const char* bike, ClientId owner, Vec3 at) { return spawnBike(*host.net, bike, owner, at); }
   void SetUp() override {
     ASSERT_TRUE(host.net->startHost());
     ASSERT_TRUE(client.net->startClient());
