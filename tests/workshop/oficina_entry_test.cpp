@@ -5,6 +5,7 @@
 #include "engine/physics/rigid_body.h"
 #include "game/camera/trocar_camera.h"
 #include "game/camera/workshop_orbit_rig.h"
+#include "game/menus/minimap_points.h"
 #include "tests/workshop/workshop_session.h"
 
 namespace rl::test {
@@ -60,6 +61,19 @@ TEST_F(OficinaEntry, TheEnterButtonShowsBelowThreeMetresWhileTheRiderIsOnTheBike
     rider.status().dislodged.setValue(false);
     rider.status().setEnabled(true);
   }
+}
+
+TEST_F(OficinaEntry, TheSpotIsMarkedOnTheMinimapWithItsName) {
+  const Vec3 spot = rider.system->oficinaPlace->transform().position();
+  int marks = 0;
+  for (const auto& [id, point] : minimapPoints(rider.game()).points()) {
+    if (point.label != kWorkshopSpotName) continue;
+    ++marks;
+    EXPECT_TRUE(point.highlighted) << "drawn large, named, and pinned to the map's edge when out of view";
+    EXPECT_FLOAT_EQ(point.position.x, spot.x);
+    EXPECT_FLOAT_EQ(point.position.y, spot.z);
+  }
+  EXPECT_EQ(marks, 1);
 }
 
 TEST_F(OficinaEntry, EnteringParksTheBikeOnTheSpotSwapsTheScreensAndPausesCrashDetection) {

@@ -13,6 +13,7 @@
 #include "game/content/scenes/play_workshop_screens.h"
 #include "game/content/workshop/workshop_data.h"
 #include "game/effects/key_shortcut.h"
+#include "game/menus/minimap_points.h"
 #include "game/workshop/oficina_system.h"
 
 namespace rl {
@@ -58,6 +59,12 @@ GameObject& buildSpot(Game& game, const WorkshopData& data) {
   spot.transform().setPositionAndRotation(data.spot, Quat::fromEuler(0, data.spotHeading, 0));
   drawBay(game, spot);
   addSign(game, spot);
+  // Highlighted: drawn large with its name, and pinned to the map's edge when out of view.
+  minimapPoints(game).add({.position = {data.spot.x, data.spot.z},
+                           .color = kBayColor,
+                           .label = kWorkshopSpotName,
+                           .highlighted = true,
+                           .owner = Ref<GameObject>(spot)});
   return spot;
 }
 
