@@ -17,6 +17,7 @@
 #include "game/content/scenes/options_panel.h"
 #include "game/content/scenes/play_minimap.h"
 #include "game/content/scenes/play_scene_parts.h"
+#include "game/content/scenes/scene_ads.h"
 #include "game/content/scenes/scene_builders.h"
 #include "game/menus/fps_counter.h"
 #include "game/menus/movement.h"
@@ -123,6 +124,7 @@ void buildPlayScene(Game& game) {
   addMapAndOptions(game, city);
   addClouds(game);
   addPlayCamera(game);
+  addPlayAds(game);
   game.create("Sair").addComponent<FecharJogo>();
   game.create("Pausa").addComponent<SoloPause>();
 }
