@@ -17,6 +17,7 @@
 #include "game/content/scenes/options_panel.h"
 #include "game/content/scenes/play_minimap.h"
 #include "game/content/scenes/play_scene_parts.h"
+#include "game/content/scenes/play_workshop.h"
 #include "game/content/scenes/scene_ads.h"
 #include "game/content/scenes/scene_builders.h"
 #include "game/menus/fps_counter.h"
@@ -99,8 +100,8 @@ void addClouds(Game& game) {
 }
 
 // The minimap and the options, over the driving controls (the options panel
-// covers them while it is open).
-void addMapAndOptions(Game& game, const CityLayout& city) {
+// covers them while it is open). Returns their canvas.
+GameObject& addMapAndOptions(Game& game, const CityLayout& city) {
   Canvas& canvas = createCanvas(game, "Mapa e opcoes");
   canvas.sortingOrder = 10;
   buildPlayMinimap(game, canvas, city);
@@ -109,6 +110,7 @@ void addMapAndOptions(Game& game, const CityLayout& city) {
   fps.fontSize = 22;
   fps.color = {0.9f, 1.0f, 0.6f};
   fps.gameObject().addComponent<FpsCounter>();
+  return canvas.gameObject();
 }
 
 }  // namespace
@@ -120,8 +122,9 @@ void buildPlayScene(Game& game) {
   addSun(game);
   GameObject& loadingScreen = addLoadingOverlay(game);
   addSession(game, loadingScreen);
-  addPlayScreen(game);
-  addMapAndOptions(game, city);
+  GameObject& playScreen = addPlayScreen(game);
+  GameObject& mapAndOptions = addMapAndOptions(game, city);
+  addWorkshop(game, playScreen, {Ref<GameObject>(mapAndOptions)});
   addClouds(game);
   addPlayCamera(game);
   addPlayAds(game);
