@@ -21,7 +21,7 @@ using nlohmann::json;
 
 /// One piece as its data describes it, read in full before anything is built,
 /// so a piece whose data is malformed is left out whole.
-struct PieceSpec {
+struct PieceRecipe {
   std::string name;
   std::optional<std::string> parent;
   Vec3 position;
@@ -39,15 +39,15 @@ Quat rotationOf(const json& entry) {
 }
 
 /// The slots are the materials marked "paint": "primary" or "secondary".
-void readMaterials(PieceSpec& spec, const json& materials) {
+void readMaterials(PieceRecipe& recipe, const json& materials) {
   for (const json& m : materials) {
-    const auto index = static_cast<int32_t>(spec.materials.size());
-    spec.materials.push_back(std::make_shared<Material>(spec.name, m.contains("color") ? colorFrom(m["color"]) : Color::white()));
+    const auto index = static_cast<int32_t>(recipe.materials.size());
+    recipe.materials.push_back(std::make_shared<Material>(recipe.name, m.contains("color") ? colorFrom(m["color"]) : Color::white()));
     const std::string paint = m.value("paint", std::string());
-    if (paint == "primary") spec.primary = index;
-    if (paint == "secondary") spec.secondary = index;
+    if (paint == "primary") recipe.primary = index;
+    if (paint == "secondary") recipe.secondary = index;
   }
-  if (spec.materials.empty()) spec.materials.push_back(std::make_shared<Material>(spec.name));
+  if (recipe.materials.empty()) recipe.materials.push_back(std::make_shared<Material>(recipe.name));
 }
 
 /// The piece's mesh: every shape in the sub-mesh of its "material" (0 when absent).
@@ -60,39 +60,39 @@ MeshPtr readMesh(const std::string& name, const json& shapes, size_t materialCou
   return builder.build(name);
 }
 
-std::optional<PieceSpec> readPiece(Game& game, const json& data) {
+std::optional<PieceRecipe> readPiece(Game& game, const json& data) {
   try {
-    PieceSpec spec;
-    spec.name = data.at("name").get<std::string>();
-    if (data.contains("parent")) spec.parent = data["parent"].get<std::string>();
-    spec.position = vec3Or(data, "position", {});
-    spec.rotation = rotationOf(data);
-    readMaterials(spec, data.value("materials", json::array()));
-    spec.mesh = readMesh(spec.name, data.value("shapes", json::array()), spec.materials.size());
-    return spec;
+    PieceRecipe recipe;
+    recipe.name = data.at("name").get<std::string>();
+    if (data.contains("parent")) recipe.parent = data["parent"].get<std::string>();
+    recipe.position = vec3Or(data, "position", {});
+    recipe.rotation = rotationOf(data);
+    readMaterials(recipe, data.value("materials", json::array()));
+    recipe.mesh = readMesh(recipe.name, data.value("shapes", json::array()), recipe.materials.size());
+    return recipe;
   } catch (const json::exception& e) {
     game.log().error("bike piece {} left out: {}", data.dump().substr(0, 80), e.what());
     return std::nullopt;
   }
 }
 
-std::vector<PieceSpec> readPieces(Game& game, const json& category) {
-  std::vector<PieceSpec> pieces;
+std::vector<PieceRecipe> readPieces(Game& game, const json& category) {
+  std::vector<PieceRecipe> pieces;
   const auto list = category.find("pieces");
   if (list == category.end() || !list->is_array()) return pieces;
   for (const json& data : *list)
-    if (std::optional<PieceSpec> spec = readPiece(game, data)) pieces.push_back(std::move(*spec));
+    if (std::optional<PieceRecipe> recipe = readPiece(game, data)) pieces.push_back(std::move(*recipe));
   return pieces;
 }
 
 /// The drawn piece under its parent node; hidden unless `shown`.
-GameObject& drawPiece(Game& game, GameObject& categoryObject, const PieceSpec& spec, const BikeNodeLookup& node,
+GameObject& drawPiece(Game& game, GameObject& categoryObject, const PieceRecipe& recipe, const BikeNodeLookup& node,
                       bool shown) {
-  GameObject& parent = spec.parent ? node(*spec.parent) : categoryObject;
-  GameObject& object = game.create(spec.name, &parent.transform());
-  object.transform().setLocalPosition(spec.position);
-  object.transform().setLocalRotation(spec.rotation);
-  object.addComponent<MeshRenderer>(spec.mesh, spec.materials);
+  GameObject& parent = recipe.parent ? node(*recipe.parent) : categoryObject;
+  GameObject& object = game.create(recipe.name, &parent.transform());
+  object.transform().setLocalPosition(recipe.position);
+  object.transform().setLocalRotation(recipe.rotation);
+  object.addComponent<MeshRenderer>(recipe.mesh, recipe.materials);
   object.setActive(shown);
   return object;
 }
@@ -111,7 +111,7 @@ void forEachCategory(Game& game, const json& categories, Build&& build) {
       game.log().error("bike category {} left out: it needs a name", data.dump().substr(0, 80));
       continue;
     }
-    std::vector<PieceSpec> pieces = readPieces(game, data);
+    std::vector<PieceRecipe> pieces = readPieces(game, data);
     if (pieces.empty()) {
       game.log().error("bike category \"{}\" left out: it has no piece", data["name"].get<std::string>());
       continue;
@@ -123,7 +123,7 @@ void forEachCategory(Game& game, const json& categories, Build&& build) {
 }  // namespace
 
 void buildCustomParts(Game& game, GameObject& bike, const json& categories, const BikeNodeLookup& node) {
-  forEachCategory(game, categories, [&](const json& data, const std::string& name, const std::vector<PieceSpec>& pieces) {
+  forEachCategory(game, categories, [&](const json& data, const std::string& name, const std::vector<PieceRecipe>& pieces) {
     GameObject& object = game.create(name, &bike.transform());
     Category& category = object.addComponent<Category>();
     category.categoryName = name;
@@ -148,7 +148,7 @@ void buildCustomParts(Game& game, GameObject& bike, const json& categories, cons
 }
 
 void drawDefaultParts(Game& game, GameObject& bike, const json& categories, const BikeNodeLookup& node) {
-  forEachCategory(game, categories, [&](const json&, const std::string& name, const std::vector<PieceSpec>& pieces) {
+  forEachCategory(game, categories, [&](const json&, const std::string& name, const std::vector<PieceRecipe>& pieces) {
     drawPiece(game, game.create(name, &bike.transform()), pieces[0], node, true);
   });
 }

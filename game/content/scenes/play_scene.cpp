@@ -18,6 +18,7 @@
 #include "game/content/scenes/play_minimap.h"
 #include "game/content/scenes/play_scene_parts.h"
 #include "game/content/scenes/play_workshop.h"
+#include "game/content/scenes/scene_ads.h"
 #include "game/content/scenes/scene_builders.h"
 #include "game/menus/fps_counter.h"
 #include "game/menus/movement.h"
@@ -102,6 +103,7 @@ void addClouds(Game& game) {
 // covers them while it is open). Returns their canvas.
 GameObject& addMapAndOptions(Game& game, const CityLayout& city) {
   Canvas& canvas = createCanvas(game, "Mapa e opcoes");
+  canvas.keyNavigation = Canvas::KeyNavigation::TabOnly;
   canvas.sortingOrder = 10;
   buildPlayMinimap(game, canvas, city);
   buildOptionsPanel(game, canvas, OptionsPlace::Play, {0, 1}, {24, -190});
@@ -126,6 +128,7 @@ void buildPlayScene(Game& game) {
   addWorkshop(game, playScreen, {Ref<GameObject>(mapAndOptions)});
   addClouds(game);
   addPlayCamera(game);
+  addPlayAds(game);
   game.create("Sair").addComponent<FecharJogo>();
   game.create("Pausa").addComponent<SoloPause>();
 }
