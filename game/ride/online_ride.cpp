@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "engine/net/network_manager.h"
+#include "engine/net/relay_transport.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/ui_builder.h"
 #include "game/bike/moto_controller.h"
@@ -193,8 +194,11 @@ class OnlineRide {
     NetworkManager* net = sessionManagerOf(game_);
     if (!net) return false;
     if (isClient()) return net->isConnectedClient() && MotoController::Owner(game_);
+    // Hosting from the moment clients can reach the host: its relay binding answered.
     NexoRelay* relay = session();
-    return net->isHost() && relay && !relay->lobby.id.empty() && (!script_ || MotoController::Owner(game_));
+    const auto* link = dynamic_cast<const RelayTransport*>(net->transport());
+    return net->isHost() && relay && !relay->lobby.id.empty() && link && link->relayState() == RelayLink::State::Bound &&
+           (!script_ || MotoController::Owner(game_));
   }
 
   bool waitForSession() {

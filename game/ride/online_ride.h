@@ -7,7 +7,7 @@
 // the relay, the lobby's heartbeat and the other peers live in real time.
 //
 // What the peer sees goes to `out`, one line each, so a log tells the story:
-//   Hosting "Praia": lobby <id> for 4 players
+//   Hosting "Praia": lobby <id> for 4 players    once the relay has bound the host
 //   Joined "Praia": lobby <id>
 //   Remote bike of "Ana" is moving: 3.1 m from where it appeared
 //   Console: Ana: oi                          every chat line the console shows

@@ -78,7 +78,8 @@ TEST_F(OnlineProcesses, RidersOfOneSessionSeeEachOtherRideAndChatAndGoBackToTheM
   GameProcess& ana = join("Ana", "Praia", {"--ride", ride("online_chat_client.json")});
   GameProcess& caio = join("Caio", "Praia", {"--ride", ride("online_chat_client.json")});
   const std::vector<GameProcess*> everyone{&bia, &ana, &caio};
-  for (GameProcess* client : {&ana, &caio}) ASSERT_TRUE(client->waitFor("Joined \"Praia\"")) << client->output();
+  for (GameProcess* client : {&ana, &caio})
+    ASSERT_TRUE(client->waitFor("Joined \"Praia\"")) << client->output() << client->log() << bia.log();
 
   // Each line once on every peer, the sender's own included: "oi" twice in a
   // row is one change, "a" is one byte and shows nowhere, "é" is two bytes.
