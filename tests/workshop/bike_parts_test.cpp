@@ -9,6 +9,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
 #include "game/content/bikes/bike_builder.h"
+#include "game/content/bikes/bike_custom_parts.h"
 #include "game/content/bikes/bike_templates.h"
 #include "game/workshop/category.h"
 #include "game/workshop/mod_piece.h"
@@ -123,6 +124,35 @@ TEST(BikeTemplateParts, TheDisplayModelShowsEachCategorysFirstPiece) {
     EXPECT_FALSE(hasSecond) << bikeTemplateId(t);
     EXPECT_TRUE(categoriesOf(model).empty()) << "a model has no behaviours";
   }
+}
+
+TEST(BikeTemplateParts, MalformedPiecesAndCategoriesAreLeftOutWithAnError) {
+  Game game(GameConfig{.logToFile = false, .name = "bad data"});
+  game.log().setCapture(true);
+  game.log().setEcho(false);
+  GameObject& bike = game.create("bike");
+  const nlohmann::json categories = nlohmann::json::parse(R"([
+    {"pieces": [{"name": "no category name"}]},
+    {"name": "Banco", "pivot": "here", "pieces": [
+      {"name": "ok", "materials": [{"color": [1, 0, 0], "paint": "primary"}], "shapes": [{"size": [0.2, 0.1, 0.4]}]},
+      {"name": "size is text", "shapes": [{"size": "big"}]},
+      {"shapes": []},
+      5,
+      {"name": "colour too short", "materials": [{"color": [1]}]}
+    ]},
+    {"name": "pieces not a list", "pieces": "x"},
+    "junk"
+  ])");
+  buildCustomParts(game, bike, categories, [&](const std::string&) -> GameObject& { return bike; });
+
+  const std::vector<Category*> built = categoriesOf(bike);
+  ASSERT_EQ(built.size(), 1u);
+  ASSERT_EQ(built[0]->pieces.size(), 1u);
+  EXPECT_EQ(built[0]->pieces[0]->pieceName, "ok");
+  EXPECT_TRUE(built[0]->pieces[0]->PrimaryColor.enabled);
+  EXPECT_EQ(game.log().capturedErrors().size(), 8u) << "each left-out entry says so";
+  game.frame(0.02f);
+  EXPECT_EQ(built[0]->shownPiece()->slotNames(), std::vector<std::string>{"Primary"});
 }
 
 }  // namespace

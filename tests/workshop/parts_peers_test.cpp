@@ -113,7 +113,7 @@ TEST_P(PartsOnPeers, CommittedPiecesAndPaintShowOnEveryPeerAndPreviewsNowhereEls
   EXPECT_EQ(drawn(late, hostBike, kThird, 1, ModPiece::kSecondarySlot), kNavy);
   EXPECT_EQ(shownPiece(late, hostBike, kSeat), 0) << "untouched categories show the template's piece";
 
-  // Choosing the piece already shown sends nothing; a new choice reaches everyone, late joiner included.
+  // A later choice reaches everyone, the late joiner included.
   categoryOf(client, clientBike, kSeat).select(0);
   EXPECT_TRUE(s.runUntil([&] { return shownPiece(late, clientBike, kSeat) == 0 && shownPiece(host, clientBike, kSeat) == 0; }));
   for (Peer* p : {&host, &client, &late}) EXPECT_TRUE(p->errors().empty()) << p->game->log().capturedErrors().front();
