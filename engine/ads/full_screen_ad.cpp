@@ -41,9 +41,10 @@ void FullScreenAd::present(std::function<void()> watched) {
                                           : AdError{AdErrorCode::AlreadyShown, "The ad was already shown"});
     return;
   }
-  if (kit->showFails()) {
+  if (!kit->settings().adsOn || kit->showFails()) {
     state_ = State::Done;
-    fail(*kit, {AdErrorCode::ShowFailed, "The ad could not be shown"});
+    fail(*kit, {AdErrorCode::ShowFailed,
+                kit->settings().adsOn ? "The ad could not be shown" : "Ads are switched off"});
     return;
   }
   state_ = State::Showing;

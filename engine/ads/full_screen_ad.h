@@ -8,7 +8,7 @@
 //   then (rewarded ads) the reward, and onAdFullScreenContentClosed when the
 //   player closes it;
 // or only onAdFullScreenContentFailed when the show fails (the show-failure
-// setting, an ad already shown, an ad destroyed). Events are delivered as the
+// setting, ads switched off, an ad already shown, an ad destroyed). Events are delivered as the
 // kit's main-thread switch says. An ad keeps itself alive while it is shown,
 // and its events reach the handlers set at the moment each is raised.
 #include <functional>

@@ -180,6 +180,13 @@ TEST_F(AdsKit, AShowFailsWhenTheSettingSaysOrTheAdIsSpent) {
     int failure;
   } cases[] = {
       {"the show-failure setting", 1, [](ads::InterstitialAd&) {}, static_cast<int>(ads::AdErrorCode::ShowFailed)},
+      {"ads switched off after the load", 0,
+       [this](ads::InterstitialAd&) {
+         ads::AdsSettings off = kit().settings();
+         off.adsOn = false;
+         kit().setSettings(off);
+       },
+       static_cast<int>(ads::AdErrorCode::ShowFailed)},
       {"a destroyed ad", 0, [](ads::InterstitialAd& ad) { ad.destroy(); },
        static_cast<int>(ads::AdErrorCode::Destroyed)},
       {"an ad already shown", 0,
