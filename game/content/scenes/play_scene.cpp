@@ -103,6 +103,7 @@ void addClouds(Game& game) {
 // covers them while it is open). Returns their canvas.
 GameObject& addMapAndOptions(Game& game, const CityLayout& city) {
   Canvas& canvas = createCanvas(game, "Mapa e opcoes");
+  canvas.keyNavigation = Canvas::KeyNavigation::TabOnly;
   canvas.sortingOrder = 10;
   buildPlayMinimap(game, canvas, city);
   buildOptionsPanel(game, canvas, OptionsPlace::Play, {0, 1}, {24, -190});
