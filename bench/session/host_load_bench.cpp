@@ -1,10 +1,9 @@
 // A dedicated host (`rodalivre --headless --host`) with 16 riders, each a
 // headless client process whose own bike an autopilot rides through the city,
 // all on loopback: the host's frame time and the bytes per second per remote
-// bike on the host's socket, over the relay and over direct UDP.
+// bike on the host's socket, over the relay.
 //
-// Both runs do the same work: the same host and the same 16 riders; only the
-// transport differs. The host reports its load every few seconds (its frame
+// The host reports its load every few seconds (its frame
 // times, and every byte its transport put on or took off the wire plus 28
 // bytes of IPv4 and UDP header per datagram: acknowledgements, keep-alives and
 // the relay's sealing included). The first report with every rider in is
@@ -21,7 +20,6 @@
 #include <thread>
 #include <vector>
 
-#include "tests/net/free_port.h"
 #include "tests/server/service_process.h"
 #include "tests/session/game_process.h"
 
@@ -59,15 +57,13 @@ std::vector<Load> measuredLoads(const GameProcess& host) {
   return {full.begin() + 1, full.begin() + 1 + kMeasuredWindows};
 }
 
-enum class Medium { Relay, DirectUdp };
-
-void hostWithRiders(benchmark::State& state, Medium medium) {
+void hostWithRiders(benchmark::State& state) {
   for (auto _ : state) {
     TempDir dir;
     std::unique_ptr<ServiceProcess> services;
     std::vector<std::string> hostArgs{"--headless", "--host", "--load-every", kWindowSeconds, "--name", "Servidor"};
     std::vector<std::string> riderArgs{"--headless", "--bots", "1"};
-    if (medium == Medium::Relay) {
+    {
       // One machine signs in all the riders: the per-address limits are lifted.
       services = std::make_unique<ServiceProcess>(std::vector<std::string>{
           "all", "--key-file", dir.path("signing.key"), "--store", dir.path("lobbies.sqlite"), "--signin-burst", "100",
@@ -76,10 +72,6 @@ void hostWithRiders(benchmark::State& state, Medium medium) {
       for (const std::string& a : {std::string("--services"), services->url()}) hostArgs.push_back(a), riderArgs.push_back(a);
       for (const char* a : {"--lobby-name", kLobby, "--max-players", "17"}) hostArgs.emplace_back(a);
       for (const char* a : {"--join", kLobby}) riderArgs.emplace_back(a);
-    } else {
-      const std::string port = std::to_string(freeUdpPort());
-      for (const std::string& a : {std::string("--direct-port"), port}) hostArgs.push_back(a);
-      for (const std::string& a : {std::string("--connect"), "127.0.0.1:" + port}) riderArgs.push_back(a);
     }
     GameProcess host(dir.path(""), "host", hostArgs);
     if (!host.waitFor("Hosting")) return state.SkipWithError(("the host did not start: " + host.output()).c_str());
@@ -110,11 +102,7 @@ void hostWithRiders(benchmark::State& state, Medium medium) {
   }
 }
 
-BENCHMARK_CAPTURE(hostWithRiders, relay, Medium::Relay)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(hostWithRiders, direct_udp, Medium::DirectUdp)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(hostWithRiders)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace rl::test
