@@ -180,6 +180,20 @@ TEST_F(AdsKit, AShowFailsWhenTheSettingSaysOrTheAdIsSpent) {
     int failure;
   } cases[] = {
       {"the show-failure setting", 1, [](ads::InterstitialAd&) {}, static_cast<int>(ads::AdErrorCode::ShowFailed)},
+      {"ads switched off after the load", 0,
+       [this](ads::InterstitialAd&) {
+         ads::AdsSettings off = kit().settings();
+         off.adsOn = false;
+         kit().setSettings(off);
+       },
+       static_cast<int>(ads::AdErrorCode::ShowFailed)},
+      {"another full-screen ad on the screen", 0,
+       [this](ads::InterstitialAd&) {
+         auto other = load<ads::AppOpenAd>(kit());
+         settle();
+         other->ad->show();
+       },
+       static_cast<int>(ads::AdErrorCode::ShowFailed)},
       {"a destroyed ad", 0, [](ads::InterstitialAd& ad) { ad.destroy(); },
        static_cast<int>(ads::AdErrorCode::Destroyed)},
       {"an ad already shown", 0,
@@ -198,9 +212,11 @@ TEST_F(AdsKit, AShowFailsWhenTheSettingSaysOrTheAdIsSpent) {
     std::vector<std::string> events;
     record(*loaded->ad, events);
     EXPECT_EQ(loaded->ad->canShowAd(), c.showFailureRate > 0) << c.what;
+    const ads::HouseAd* up = surface->fullScreen();
     loaded->ad->show();
     frames();
-    EXPECT_EQ(surface->fullScreen(), nullptr) << c.what;
+    EXPECT_EQ(surface->fullScreen(), up) << c.what << ": nothing new on the screen";
+    surface->pressClose();
     EXPECT_EQ(events, (std::vector<std::string>{"failed " + std::to_string(c.failure)})) << c.what;
     EXPECT_FALSE(loaded->ad->canShowAd()) << c.what;
   }
