@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/core/game.h"
+#include "engine/render/camera.h"
 #include "engine/render/frame_builder.h"
 
 namespace rl {
@@ -57,6 +58,8 @@ void Renderer::removeOverlay(OverlayId id) {
 
 void Renderer::render() {
   gathered_ = false;
+  const Camera* main = Camera::main(game_);
+  worthShowing_ = main && !main->waiting();
   if (backend_->drawsPixels()) {
     gatherFrame();
     backend_->drawScene(view_, list_);

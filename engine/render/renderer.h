@@ -41,6 +41,11 @@ class Renderer : public System {
   void removeOverlay(OverlayId id);
 
   void render() override;
+  /// Whether the last render() showed the scene through a main camera that is
+  /// not waiting: a window presents only such frames (the first of a scene
+  /// then already shows what its camera is there to show, never a black or
+  /// passing view).
+  bool lastFrameWorthShowing() const { return worthShowing_; }
 
   /// What the last render() drew. A backend that draws no pixels gets no
   /// frames at all (nothing would be shown); asking for them then gathers
@@ -68,6 +73,7 @@ class Renderer : public System {
   FrameView view_;
   DrawList list_;
   bool gathered_ = false;  // view_ and list_ hold the current frame
+  bool worthShowing_ = false;
 };
 
 /// The game's Renderer, added (headless) on first call.
