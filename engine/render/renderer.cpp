@@ -58,8 +58,10 @@ void Renderer::removeOverlay(OverlayId id) {
 
 void Renderer::render() {
   gathered_ = false;
+  // A frame drawn while a scene load waits for the end of the frame shows a
+  // scene about to be replaced (or none yet, before the first).
   const Camera* main = Camera::main(game_);
-  worthShowing_ = main && !main->waiting();
+  worthShowing_ = !game_.scenes().loadPending() && !(main && main->waiting());
   if (backend_->drawsPixels()) {
     gatherFrame();
     backend_->drawScene(view_, list_);

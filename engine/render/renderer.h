@@ -41,10 +41,11 @@ class Renderer : public System {
   void removeOverlay(OverlayId id);
 
   void render() override;
-  /// Whether the last render() showed the scene through a main camera that is
-  /// not waiting: a window presents only such frames (the first of a scene
-  /// then already shows what its camera is there to show, never a black or
-  /// passing view).
+  /// Whether the last render() is worth presenting: not while a scene load is
+  /// pending (the frame shows a scene about to be replaced, or nothing before
+  /// the first), nor through a main camera that is waiting. A window presents
+  /// only such frames, so the first of a scene already shows what its camera
+  /// is there to show, never a black or passing view.
   bool lastFrameWorthShowing() const { return worthShowing_; }
 
   /// What the last render() drew. A backend that draws no pixels gets no
