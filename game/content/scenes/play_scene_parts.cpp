@@ -10,6 +10,7 @@
 #include "game/content/screens/leave_button.h"
 #include "game/content/screens/play_screen.h"
 #include "game/content/sounds/bike_sounds.h"
+#include "game/content/workshop/workshop_fitting.h"
 #include "game/rider/crash/respawn_button.h"
 
 namespace rl {
@@ -23,6 +24,8 @@ void registerSubsystemContent(Game& game) {
   registerTrickContent(game);
   registerEffectsContent(game);
   registerBikeSoundContent(game);
+  // After every fitting that gives a bike a screen canvas: the workshop lists them.
+  registerWorkshopContent(game);
   registerBikeTemplates(game);
 }
 
@@ -32,13 +35,14 @@ std::vector<std::string> playableBikeTemplates() {
   return ids;
 }
 
-void addPlayScreen(Game& game) {
+GameObject& addPlayScreen(Game& game) {
   GameObject& screen = buildPlayScreen(game);
   addRespawnButton(game, screen);
   addSignalButtons(game, screen);
   addTrickButtons(game, screen);
   addDeliveryJob(game, screen);
   addLeaveButton(game, screen);
+  return screen;
 }
 
 void addPlayCamera(Game& game) { buildPlayCamera(game); }
