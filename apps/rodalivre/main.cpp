@@ -40,14 +40,15 @@ constexpr int kMaxLobbyPlayers = 64;
 /// What the replicated name holds.
 constexpr size_t kMaxRiderNameBytes = 29;
 
-/// A ride length: finite, above 0, at most a day. Checked on the text, so "nan" and "1e308" are refused.
-CLI::Validator rideLength() {
+/// A length of time (`what` names it): finite, above 0, at most a day. Checked on
+/// the text, so "nan" and "1e308" are refused.
+CLI::Validator secondsUpToADay(const char* what) {
   return CLI::Validator(
-      [](std::string& text) -> std::string {
+      [what](std::string& text) -> std::string {
         char* end = nullptr;
         const double seconds = std::strtod(text.c_str(), &end);
         if (end == text.c_str() || *end != '\0' || !rl::isRideLength(seconds))
-          return fmt::format("a ride lasts more than 0 and at most {:.0f} seconds (24 h), not {}", rl::kMaxRideSeconds,
+          return fmt::format("{} more than 0 and at most {:.0f} seconds (24 h), not {}", what, rl::kMaxRideSeconds,
                              text.substr(0, 40));
         return {};
       },
@@ -102,7 +103,8 @@ void describeOnlineOptions(CLI::App& app, AppOptions& o) {
   app.add_option("--name", o.playerName, "The rider's name other players see (stored as the player's name)")
       ->check(riderName());
   app.add_option("--services", o.servicesUrl, "Base address of the online services for this run (http://HOST:PORT)");
-  app.add_option("--load-every", o.loadEvery, "A host's load line every so many seconds")->check(rideLength());
+  app.add_option("--load-every", o.loadEvery, "A host's load line every so many seconds")
+      ->check(secondsUpToADay("the time between load lines is"));
 }
 
 void describeOptions(CLI::App& app, AppOptions& o) {
@@ -116,7 +118,8 @@ void describeOptions(CLI::App& app, AppOptions& o) {
   app.add_option("--ride", o.ride, "Ride script (JSON) to play headless")->check(CLI::ExistingFile);
   app.add_option("--telemetry", o.telemetry, "Where a ride writes its telemetry (JSON lines)");
   app.add_option("--bots", o.bots, "Bots that ride alongside, headless")->check(CLI::Range(0, kMaxBots));
-  app.add_option("--seconds", o.seconds, "Length of a headless run, at most 86400 (24 h)")->check(rideLength());
+  app.add_option("--seconds", o.seconds, "Length of a headless run, at most 86400 (24 h)")
+      ->check(secondsUpToADay("a ride lasts"));
   app.add_option("--audio-out", o.audioOut, "Headless runs: record the game's sound to this WAV file");
   app.add_option("--bike", o.bike, "Bike id to ride (stored as the chosen bike)")
       ->check(CLI::Range(0, rl::bikeTemplateCount() - 1));

@@ -68,6 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusedLine{"--headless --host --lobby-name motoção", "no spaces or accents"},
                     RefusedLine{"--headless --host --lobby-name NomeMuitoLongo", "1 to 11 letters"},
                     RefusedLine{"--headless --host --max-players 0", "not in range 1 to 64"},
+                    RefusedLine{"--headless --host --load-every nan", "the time between load lines is more than 0"},
                     RefusedLine{"--headless --join Praia --name ''", "1 to 29 bytes of UTF-8"},
                     RefusedLine{"--headless --join Praia --name \"$(printf '\\377')\"", "1 to 29 bytes of UTF-8"},
                     RefusedLine{"--headless --join Praia --name aaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", "1 to 29 bytes"}),
