@@ -8,6 +8,7 @@
 #include "engine/ads/banner_view.h"
 #include "engine/ads/full_screen_ad.h"
 #include "engine/prefs/preference_store.h"
+#include "game/menus/preference_keys.h"
 #include "tests/ads/ads_world.h"
 
 namespace rl {
@@ -310,6 +311,27 @@ TEST(AdsSettings, StoredValuesAreClampedAndNonNumbersTakeTheDefaults) {
   EXPECT_EQ(s.loadFailureRate, 0);
   EXPECT_EQ(s.showFailureRate, 0);
   EXPECT_EQ(s.loadLatencySeconds, ads::kMaxLatencySeconds);
+}
+
+TEST(AdsSettings, ThePrefsToolListsEachSettingWithWhatAnEmptyStoreReads) {
+  const PreferenceStore empty = PreferenceStore::inMemory();
+  const ads::AdsSettings read = ads::adsSettingsFromPrefs(empty);
+  const std::vector<PrefEntry> table = preferenceDefaults(1);
+  auto valueOf = [&table](const char* key) -> const PrefValue* {
+    for (const PrefEntry& e : table)
+      if (e.key == key) return &e.value;
+    return nullptr;
+  };
+  ASSERT_NE(valueOf(ads::kAdsOnPref), nullptr);
+  EXPECT_EQ(std::get<int32_t>(*valueOf(ads::kAdsOnPref)), read.adsOn ? 1 : 0);
+  const std::pair<const char*, float> rates[] = {{ads::kFillRatePref, read.fillRate},
+                                                 {ads::kLoadFailurePref, read.loadFailureRate},
+                                                 {ads::kShowFailurePref, read.showFailureRate},
+                                                 {ads::kLatencyPref, read.loadLatencySeconds}};
+  for (const auto& [key, value] : rates) {
+    ASSERT_NE(valueOf(key), nullptr) << key;
+    EXPECT_EQ(std::get<float>(*valueOf(key)), value) << key;
+  }
 }
 
 }  // namespace
