@@ -9,7 +9,8 @@
 // ("Money", float) are unrelated entries.
 //
 // What persists across runs: money, diamantes, skinsUnlocked, the bikeUnlocked keys, Money,
-// playername, Selected, IdBike, jm and RenderDistance. The rest hands values
+// playername, Selected, IdBike, jm, RenderDistance, ShowFps, UiSize and the
+// driving keys. The rest hands values
 // from one scene to the next (menu -> play scene -> menu).
 #include <string>
 #include <string_view>
@@ -89,6 +90,11 @@ inline constexpr int kControlJoystick = 1;
 inline constexpr PrefKey<float> kRenderDistance{"RenderDistance", 1000.f};
 /// 1: the frames-per-second counter is shown (F3 or the options' switch), else 0.
 inline constexpr PrefKey<int> kShowFps{"ShowFps", 0};
+/// Size of the screen's widgets in tenths (10 = as laid out), written clamped to
+/// kUiSizeMin ... kUiSizeMax; a stored value outside that range is read clamped.
+inline constexpr PrefKey<int> kUiSize{"UiSize", 10};
+inline constexpr int kUiSizeMin = 8;
+inline constexpr int kUiSizeMax = 12;
 /// Address of the recommended-games feed; empty: the catalogue bundled with the game.
 inline constexpr TextPrefKey kRecommendedGamesUrl{"RecommendedGamesUrl", ""};
 /// Ad-settings request flag: the ads settings button writes -1 and nothing
@@ -154,6 +160,7 @@ inline std::vector<PrefEntry> preferenceDefaults(int bikeCount) {
   add(kControllerMode);
   add(kRenderDistance);
   add(kShowFps);
+  add(kUiSize);
   add(kRecommendedGamesUrl);
   add(kAdsSettingsRequest);
   return all;
