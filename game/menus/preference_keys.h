@@ -95,6 +95,15 @@ inline constexpr PrefKey<int> kShowFps{"ShowFps", 0};
 inline constexpr PrefKey<int> kUiSize{"UiSize", 10};
 inline constexpr int kUiSizeMin = 8;
 inline constexpr int kUiSizeMax = 12;
+/// The player's own key for a driving action: a key name (key_names.h), or ""
+/// for the action's default keys.
+inline constexpr TextPrefKey kKeyThrottle{"TeclaAcelerar", ""};
+inline constexpr TextPrefKey kKeyBrake{"TeclaFreio", ""};
+inline constexpr TextPrefKey kKeySteerLeft{"TeclaEsquerda", ""};
+inline constexpr TextPrefKey kKeySteerRight{"TeclaDireita", ""};
+inline constexpr TextPrefKey kKeyWheelie{"TeclaGrau", ""};
+inline constexpr TextPrefKey kKeyThrottleWheelie{"TeclaAcelerarGrau", ""};
+inline constexpr TextPrefKey kKeyRevCut{"TeclaCorte", ""};
 /// Address of the recommended-games feed; empty: the catalogue bundled with the game.
 inline constexpr TextPrefKey kRecommendedGamesUrl{"RecommendedGamesUrl", ""};
 /// Ad-settings request flag: the ads settings button writes -1 and nothing
@@ -161,6 +170,9 @@ inline std::vector<PrefEntry> preferenceDefaults(int bikeCount) {
   add(kRenderDistance);
   add(kShowFps);
   add(kUiSize);
+  for (const TextPrefKey& key : {kKeyThrottle, kKeyBrake, kKeySteerLeft, kKeySteerRight, kKeyWheelie,
+                                 kKeyThrottleWheelie, kKeyRevCut})
+    add(key);
   add(kRecommendedGamesUrl);
   add(kAdsSettingsRequest);
   return all;

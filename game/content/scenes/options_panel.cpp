@@ -16,6 +16,7 @@
 #include "game/bike/controls/mobile_controller0.h"
 #include "game/bike/moto_controller.h"
 #include "game/content/scenes/fechar_jogo.h"
+#include "game/content/scenes/key_bindings_panel.h"
 #include "game/content/scenes/menu_music.h"
 #include "game/menus/button_sound.h"
 #include "game/menus/controlador_som.h"
@@ -218,7 +219,9 @@ void addLeaving(PanelKit& kit, UIManager& manager) {
   FecharJogo& quit = kit.game.create("FecharJogo", &kit.panel).addComponent<FecharJogo>();
   kit.button("Sair do jogo", "Sair do jogo", {160, y}, {290, 48}).onClick.addListener([&quit] { quit.SairDoJogo(); });
   float closeY = kit.row();
-  kit.button("Fechar", "Fechar", {0, closeY}, {220, 50}).onClick.addListener([&manager] { manager.HideMenu(); });
+  GameObject& keys = buildKeyBindingsPanel(kit.game);
+  kit.button("Teclas", "Teclas", {-130, closeY}, {220, 50}).onClick.addListener([&keys] { keys.setActive(true); });
+  kit.button("Fechar", "Fechar", {130, closeY}, {220, 50}).onClick.addListener([&manager] { manager.HideMenu(); });
 }
 
 }  // namespace
