@@ -8,6 +8,7 @@
 #include "engine/ui/ui_builder.h"
 #include "engine/ui/vertical_layout.h"
 #include "game/camera/drag_camera.h"
+#include "game/camera/workshop_mouse_orbit.h"
 #include "game/effects/key_shortcut.h"
 #include "game/workshop/category_holder.h"
 #include "game/workshop/oficina_color_picker_controller.h"
@@ -128,6 +129,7 @@ GameObject& buildWorkshopScreens(Game& game) {
   menu.ContentsPanel = contents;
   menu.ColorSelector = selector;
   canvas.gameObject().addComponent<DragCamera>();
+  canvas.gameObject().addComponent<WorkshopMouseOrbit>();
   return canvas.gameObject();
 }
 
