@@ -93,6 +93,19 @@ TEST_F(AdsInScenes, AnInterstitialComesBetweenTheMenuAndTheRideUntilItsCloseButt
   for (const std::string& error : game.log().capturedErrors()) ADD_FAILURE() << error;
 }
 
+TEST_F(AdsInScenes, EscClosesTheInterstitialAndTheRideStarts) {
+  loadAndWait(kMenuScene, 1);
+  click("Jogar sozinho");
+  ASSERT_NE(button(Surface::kCloseButtonName), nullptr);
+  game.input().setKey(Key::Escape, true);
+  game.frame(kFrame);
+  game.input().setKey(Key::Escape, false);
+  game.runFor(0.1f, kFrame);
+  EXPECT_FALSE(game.quitRequested());
+  EXPECT_EQ(button(Surface::kCloseButtonName), nullptr);
+  EXPECT_EQ(game.scenes().current(), kPlayScene);
+}
+
 TEST_F(AdsInScenes, TheRideScreensBannerLiesUnderTheControlsAndClearOfTheirButtons) {
   loadAndWait(kPlayScene, 1);
   Button* strip = ui().find<Button>(std::string(Surface::kBannerName) + "/Faixa");
