@@ -109,7 +109,9 @@ class AdsKit : public std::enable_shared_from_this<AdsKit> {
 /// The game's kit; a game that has none gets a headless kit without house ads.
 AdsKit& adsKitOf(Game& game);
 /// Gives the game this kit, replacing the one it had (ads of the old kit can
-/// no longer be shown). The kit is stepped at the start of every frame.
+/// no longer be shown). The kit is stepped at the start of every frame by a
+/// System the first install adds, so the first kit of a game is installed (or
+/// first asked for) outside the systems' own calls: at set-up or by a behaviour.
 AdsKit& installAdsKit(Game& game, AdsKit::Setup setup);
 
 }  // namespace rl::ads

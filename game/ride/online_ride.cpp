@@ -47,6 +47,8 @@ constexpr int kMenuFrames = 30;
 /// Autopilot routes a client picks from.
 constexpr int kClientRoutes = 8;
 constexpr size_t kShownLobbyName = 64;
+/// Pages of the listing (of the service's page size) a client looks through for its lobby, at most.
+constexpr int kMaxPages = 50;
 
 enum ExitCode { kStopped = 0, kUnusable = 2, kScriptFailed = 3, kNoSession = 6, kSessionEnded = 7 };
 
@@ -159,15 +161,21 @@ class OnlineRide {
     if (!online->signin().isSignedIn() && !await(online->signin().signInAnonymously(), "Signing in")) return false;
     services::LobbyQueryOptions query;
     query.filters.push_back({services::LobbyField::AvailableSlots, services::LobbyCompare::Gt, "-1"});
-    const std::optional<services::LobbyQueryResponse> page = await(online->lobby().query(query), "Listing lobbies");
-    if (!page) return false;
-    for (const services::LobbyRecord& listed : page->results)  // newest first
-      if (listed.id == options_.lobby || listed.name == options_.lobby) {
-        lobbyId_ = listed.id;
-        return true;
-      }
+    size_t listed = 0;
+    for (int page = 0; page < kMaxPages; ++page) {
+      const std::optional<services::LobbyQueryResponse> found = await(online->lobby().query(query), "Listing lobbies");
+      if (!found) return false;
+      listed += found->results.size();
+      for (const services::LobbyRecord& lobby : found->results)  // newest first
+        if (lobby.id == options_.lobby || lobby.name == options_.lobby) {
+          lobbyId_ = lobby.id;
+          return true;
+        }
+      if (found->results.empty() || found->continuationToken.empty()) break;
+      query.continuationToken = found->continuationToken;
+    }
     out_ << fmt::format("No listed lobby is named \"{}\" or has that id ({} listed)",
-                        shownText(options_.lobby, kShownLobbyName), page->results.size())
+                        shownText(options_.lobby, kShownLobbyName), listed)
          << std::endl;
     return false;
   }

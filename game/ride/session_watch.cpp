@@ -91,8 +91,11 @@ void SessionWatch::readConsole() {
     if (line.destroyRequested()) continue;
     const Text* label = line.getComponent<Text>();
     if (!label && line.transform().childCount() > 0) label = line.transform().child(0)->gameObject().getComponent<Text>();
-    out_ << "Console: " << (label ? label->text : std::string()) << std::endl;
     lastLine_ = &line;
+    const std::optional<uint64_t> held = consoleLines_.admit(game_.time().realTime());
+    if (!held) continue;
+    if (*held) out_ << fmt::format("({} chat lines not reported)", *held) << std::endl;
+    out_ << "Console: " << (label ? label->text : std::string()) << std::endl;
   }
 }
 

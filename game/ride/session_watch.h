@@ -7,6 +7,10 @@
 //                                                   once per remote bike, after its first second
 //   Console: Ana: oi                                every line the chat console shows, once
 //
+// Chat lines come at other players' pace: at most kConsoleReportBurst of them
+// are reported in any kConsoleReportWindow seconds, and the next one reported
+// after a pause says how many were left out.
+//
 // A plate's facing is the angle between its plate body's forward axis and the
 // line from the rider camera to the plate body (0 when it is turned to the
 // camera). Names are other players' text: they go through shownText first.
@@ -16,10 +20,14 @@
 #include "engine/core/game.h"
 #include "engine/core/ref.h"
 #include "engine/math/vector.h"
+#include "engine/net/log_budget.h"
 
 namespace rl {
 
 class MotoController;
+
+inline constexpr int kConsoleReportBurst = 30;
+inline constexpr double kConsoleReportWindow = 10;
 
 class SessionWatch {
  public:
@@ -46,6 +54,7 @@ class SessionWatch {
   std::ostream& out_;
   std::vector<RemoteBike> bikes_;
   Ref<GameObject> lastLine_;
+  LogBudget consoleLines_{kConsoleReportBurst, kConsoleReportWindow};
 };
 
 }  // namespace rl

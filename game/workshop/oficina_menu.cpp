@@ -2,7 +2,9 @@
 
 #include "engine/core/game.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "engine/ui/vertical_layout.h"
 #include "game/workshop/category.h"
 #include "game/workshop/category_holder.h"
 #include "game/workshop/mod_piece.h"
@@ -50,6 +52,7 @@ void OficinaMenu::GetCategorias() {
     }
   onPieces = false;
   showColorSelector(false);
+  fitFrame();
 }
 
 void OficinaMenu::GetPieces(Category& category) {
@@ -65,6 +68,7 @@ void OficinaMenu::GetPieces(Category& category) {
     }
   }
   onPieces = true;
+  fitFrame();
 }
 
 void OficinaMenu::showColorSelector(bool shown) {
@@ -78,6 +82,12 @@ void OficinaMenu::clearEntries() {
       game().destroy(*e);
     }
   Contents.clear();
+}
+
+void OficinaMenu::fitFrame() {
+  RectTransform* frame = ListFrame.get();
+  const VerticalLayout* layout = ContentsPanel ? ContentsPanel->getComponent<VerticalLayout>() : nullptr;
+  if (frame && layout) frame->sizeDelta.y = layout->preferredHeight();
 }
 
 GameObject& OficinaMenu::addEntry(const std::string& prefab, const std::string& label, const GameObject* drawn) {

@@ -23,6 +23,7 @@ class Category;
 class Game;
 class GameObject;
 class OficinaController;
+class RectTransform;
 
 class OficinaMenu : public Behaviour {
  public:
@@ -33,6 +34,9 @@ class OficinaMenu : public Behaviour {
   std::string PiecePrefab;
   Ref<GameObject> ContentsPanel;
   Ref<GameObject> ColorSelector;
+  /// The frame drawn behind the list (optional): its height follows the
+  /// entries, growing downwards from its top edge.
+  Ref<RectTransform> ListFrame;
 
   // ---- state --------------------------------------------------------------------------------------
   /// The list shows a category's pieces (true) or the categories (false).
@@ -55,6 +59,7 @@ class OficinaMenu : public Behaviour {
     Ref<OficinaMenu> menu;
   };
   void clearEntries();
+  void fitFrame();
   GameObject& addEntry(const std::string& prefab, const std::string& label, const GameObject* drawn);
 
   std::vector<Ref<GameObject>> Contents;

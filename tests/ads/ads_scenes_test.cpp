@@ -126,6 +126,27 @@ TEST_F(AdsInScenes, TheRideScreensBannerLiesUnderTheControlsAndClearOfTheirButto
   ui().pointerUp(3);
   game.frame(kFrame);
   EXPECT_TRUE(opened.empty());
+  // Clear of the steering area, a click on the strip opens its game's page.
+  ui().pointerDown(4, {banner.max.x - 20, banner.center().y});
+  game.frame(kFrame);
+  ui().pointerUp(4);
+  game.runFor(0.1f, kFrame);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].rfind("https://", 0), 0u);
+}
+
+TEST_F(AdsInScenes, AnAdOnTheScreenStaysThroughASceneChangeUntilClosed) {
+  loadAndWait(kMenuScene, 1);
+  click("Jogar sozinho");
+  ASSERT_NE(button(Surface::kCloseButtonName), nullptr);
+  game.scenes().load(kLoadingScene);
+  game.runFor(0.2f, kFrame);
+  ASSERT_EQ(game.scenes().current(), kLoadingScene);
+  ASSERT_NE(button(Surface::kCloseButtonName), nullptr);
+  click(Surface::kCloseButtonName);
+  EXPECT_EQ(button(Surface::kCloseButtonName), nullptr);
+  game.runFor(1, kFrame);
+  EXPECT_TRUE(Interstial::shared(game)._interstitialAd->canShowAd()) << "the close loaded the next ad";
 }
 
 TEST_F(AdsInScenes, ComingBackDuringARideShowsNoFullScreenAd) {
@@ -143,24 +164,32 @@ TEST_F(AdsInScenes, ComingBackDuringARideShowsNoFullScreenAd) {
   EXPECT_NE(button(Surface::kCloseButtonName), nullptr);
 }
 
-TEST_F(AdsInScenes, TheOptionsAdsButtonAsksAndNoAdsMeansNone) {
-  loadAndWait(kMenuScene, 1);
-  EXPECT_EQ(button("Sem anuncios"), nullptr) << "asked only on request";
-  click("Abrir opcoes");
-  click("Privacidade de anuncios");
-  EXPECT_EQ(game.scenes().current(), kLoadingScene);
-  game.runFor(2.5f, kFrame);
-  ASSERT_EQ(game.scenes().current(), kMenuScene);
-  click("Sem anuncios");
-  EXPECT_EQ(prefsOf(game).getInt(ads::kAdsOnPref, 1), 0);
-  EXPECT_EQ(read(prefsOf(game), kAdsSettingsRequest), 0);
-  EXPECT_FALSE(ads::adsKitOf(game).settings().adsOn);
-  EXPECT_EQ(button("Sem anuncios"), nullptr);
-  click("Jogar sozinho");
-  EXPECT_EQ(button(Surface::kCloseButtonName), nullptr) << "the interstitial held is not shown";
-  EXPECT_EQ(game.scenes().current(), kPlayScene);
-  game.runFor(1, kFrame);
-  EXPECT_EQ(ui().find<Button>(std::string(Surface::kBannerName) + "/Faixa"), nullptr);
+TEST_F(AdsInScenes, TheOptionsAdsButtonAsksAndTheAnswerHolds) {
+  struct Case {
+    const char* answer;
+    bool adsOn;
+  } cases[] = {{"Sem anuncios", false}, {"Mostrar anuncios", true}};
+  for (const Case& c : cases) {
+    loadAndWait(kMenuScene, 1);
+    EXPECT_EQ(button(c.answer), nullptr) << "asked only on request";
+    click("Abrir opcoes");
+    click("Privacidade de anuncios");
+    EXPECT_EQ(game.scenes().current(), kLoadingScene);
+    game.runFor(2.5f, kFrame);
+    ASSERT_EQ(game.scenes().current(), kMenuScene);
+    click(c.answer);
+    EXPECT_EQ(prefsOf(game).getInt(ads::kAdsOnPref, -1), c.adsOn ? 1 : 0) << c.answer;
+    EXPECT_EQ(read(prefsOf(game), kAdsSettingsRequest), 0) << c.answer;
+    EXPECT_EQ(ads::adsKitOf(game).settings().adsOn, c.adsOn) << c.answer;
+    EXPECT_EQ(button(c.answer), nullptr) << c.answer;
+    click("Jogar sozinho");
+    // The interstitial the menu held since the first visit is shown only when ads are on.
+    EXPECT_EQ(button(Surface::kCloseButtonName) != nullptr, c.adsOn) << c.answer;
+    if (c.adsOn) click(Surface::kCloseButtonName);
+    EXPECT_EQ(game.scenes().current(), kPlayScene) << c.answer;
+    game.runFor(1, kFrame);
+    EXPECT_EQ(ui().find<Button>(std::string(Surface::kBannerName) + "/Faixa") != nullptr, c.adsOn) << c.answer;
+  }
 }
 
 }  // namespace

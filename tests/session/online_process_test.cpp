@@ -33,13 +33,18 @@ size_t count(const std::vector<std::string>& lines, const std::string& line) {
 class OnlineProcesses : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!services.running()) GTEST_SKIP() << "rodalivre-services did not start";
+    std::vector<std::string> args{"all", "--key-file", dir.path("signing.key"), "--store", dir.path("lobbies.sqlite"),
+                                  "--relay-peer-timeout", "3"};
+    for (const std::string& a : extraServiceArgs()) args.push_back(a);
+    services_ = std::make_unique<ServiceProcess>(args);
+    if (!services_->running()) GTEST_SKIP() << "rodalivre-services did not start";
   }
+  virtual std::vector<std::string> extraServiceArgs() const { return {}; }
 
   /// A headless game of this case's session, as the rider `name`.
   GameProcess& game(const std::string& name, std::vector<std::string> args) {
     for (const char* a : {"--headless", "--services"}) args.emplace_back(a);
-    args.push_back(services.url());
+    args.push_back(services_->url());
     args.push_back("--name");
     args.push_back(name);
     peers_.push_back(std::make_unique<GameProcess>(dir.path(""), name, std::move(args)));
@@ -66,10 +71,9 @@ class OnlineProcesses : public ::testing::Test {
   }
 
   TempDir dir;
-  ServiceProcess services{{"all", "--key-file", dir.path("signing.key"), "--store", dir.path("lobbies.sqlite"),
-                           "--relay-peer-timeout", "3"}};
 
  private:
+  std::unique_ptr<ServiceProcess> services_;
   std::vector<std::unique_ptr<GameProcess>> peers_;
 };
 
@@ -172,6 +176,22 @@ TEST_F(OnlineProcesses, TheRelayForgettingTheAllocationEndsTheHostsSessionWithTh
 
 TEST_F(OnlineProcesses, JoiningALobbyNobodyListsEndsAtOnce) {
   expectNotListed("Ninguem");
+}
+
+/// A listing one lobby a page.
+class OnlineProcessesPagedListing : public OnlineProcesses {
+  std::vector<std::string> extraServiceArgs() const override { return {"--page-size", "1"}; }
+};
+
+TEST_F(OnlineProcessesPagedListing, AClientFindsItsLobbyOnALaterPageByNameOrById) {
+  GameProcess& older = host("Bia", "Velha");
+  host("Caio", "Nova");
+  GameProcess& byName = join("Ana", "Velha");
+  EXPECT_TRUE(byName.waitFor("Joined \"Velha\"")) << byName.output();
+  const std::string hosting = older.linesStartingWith("Hosting").at(0);  // Hosting "Velha": lobby ID for 5 players
+  const std::string id = hosting.substr(hosting.find("lobby ") + 6, hosting.find(" for") - hosting.find("lobby ") - 6);
+  GameProcess& byId = join("Duda", id);
+  EXPECT_TRUE(byId.waitFor("Joined \"Velha\": lobby " + id)) << byId.output();
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "engine/ui/color_picker.h"
 #include "engine/ui/dropdown.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "game/workshop/category.h"
 #include "game/workshop/mod_piece.h"
 #include "game/workshop/oficina_dropdown_controller.h"
@@ -81,6 +82,10 @@ TEST_P(OficinaMenus, TheCategoryListNamesEveryCategoryWithAnIconDrawnFromItsPiec
   ASSERT_EQ(menu->entries().size(), all.size());
   EXPECT_FALSE(menu->onPieces);
   EXPECT_FALSE(selector().activeSelf());
+  ASSERT_TRUE(menu->ListFrame);
+  const float rows = menu->ListFrame->sizeDelta.y / menu->entries()[0]->getComponent<RectTransform>()->sizeDelta.y;
+  EXPECT_GT(rows, all.size()) << "the frame holds every entry";
+  EXPECT_LT(rows, all.size() + 0.6f) << "and no empty row";
   for (size_t i = 0; i < all.size(); ++i) {
     GameObject& entry = *menu->entries()[i];
     EXPECT_EQ(entry.getComponentInChildren<Text>()->text, all[i]->categoryName);

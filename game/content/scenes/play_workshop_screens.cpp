@@ -8,6 +8,7 @@
 #include "engine/ui/ui_builder.h"
 #include "engine/ui/vertical_layout.h"
 #include "game/camera/drag_camera.h"
+#include "game/camera/workshop_mouse_orbit.h"
 #include "game/effects/key_shortcut.h"
 #include "game/workshop/category_holder.h"
 #include "game/workshop/oficina_color_picker_controller.h"
@@ -84,8 +85,13 @@ void addBackButton(Game& game, Transform& canvas) {
   addLabel(back, kWorkshopBackButtonName, 34);
 }
 
-/// The list's panel on the left; returns the object the entries go under.
-GameObject& addList(Game& game, Transform& canvas) {
+struct ListParts {
+  GameObject& contents;  // what the entries go under
+  RectTransform& frame;  // the panel behind them
+};
+
+/// The list's panel on the left (the menu keeps it as tall as its entries).
+ListParts addList(Game& game, Transform& canvas) {
   auto& panel = createWidget<Image>(game, "Lista", canvas, {0, 1}, {24, -24}, kListSize);
   panel.color = kPanelColor;
   panel.rounding = 10;
@@ -93,7 +99,7 @@ GameObject& addList(Game& game, Transform& canvas) {
   GameObject& contents = game.create("Conteudo", &panel.transform());
   contents.addComponent<RectTransform>().stretch();
   contents.addComponent<VerticalLayout>();
-  return contents;
+  return {contents, *panel.gameObject().getComponent<RectTransform>()};
 }
 
 /// The colour picker on the right with the slot chooser above it.
@@ -119,15 +125,17 @@ GameObject& buildWorkshopScreens(Game& game) {
   Canvas& canvas = createCanvas(game, kWorkshopScreensName);
   canvas.sortingOrder = 5;
   addTitle(game, canvas.transform());
-  GameObject& contents = addList(game, canvas.transform());
+  const ListParts list = addList(game, canvas.transform());
   GameObject& selector = addColorSelector(game, canvas.transform());
   addBackButton(game, canvas.transform());
   OficinaMenu& menu = canvas.gameObject().addComponent<OficinaMenu>();
   menu.categoriaPrefab = kCategoryEntryId;
   menu.PiecePrefab = kPieceEntryId;
-  menu.ContentsPanel = contents;
+  menu.ContentsPanel = list.contents;
   menu.ColorSelector = selector;
+  menu.ListFrame = list.frame;
   canvas.gameObject().addComponent<DragCamera>();
+  canvas.gameObject().addComponent<WorkshopMouseOrbit>();
   return canvas.gameObject();
 }
 
