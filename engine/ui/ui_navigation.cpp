@@ -77,10 +77,16 @@ UiElement* UiNavigation::focused() const {
 }
 
 void UiNavigation::update(bool typing) {
+  if (game_.context().get<UiKeyCapture>().active) return;
   tookBack_ = false;
   game_.context().get<UiBackTaken>().thisFrame = false;
   const Keys keys = readKeys(/*full=*/true, typing);
-  if (keys.move == Move::None && !keys.confirm && !keys.back) return;
+  if (keys.move == Move::None && !keys.confirm && !keys.back) {
+    if (recheck_) refocusIfOutside(currentLayer());
+    recheck_ = false;
+    return;
+  }
+  recheck_ = keys.confirm || keys.back;
   const Layer layer = currentLayer();
   const Keys allowed = layer.full ? keys : readKeys(/*full=*/false, typing);
   if (allowed.back) tookBack_ = game_.context().get<UiBackTaken>().thisFrame = goBack(layer.scope);
@@ -162,6 +168,16 @@ UiNavigation::Layer UiNavigation::currentLayer() const {
   }
   layer.full = layer.scope || !anyTabOnly;
   return layer;
+}
+
+// A panel opened over the focused widget, or closed under it: the focus
+// moves to the first widget of what is on top now, the ring still shown.
+void UiNavigation::refocusIfOutside(const Layer& layer) {
+  UiElement* current = focused();
+  if (!ringShown_ || (current && std::find(layer.widgets.begin(), layer.widgets.end(), current) != layer.widgets.end()))
+    return;
+  focused_ = layer.widgets.empty() ? nullptr : *std::min_element(layer.widgets.begin(), layer.widgets.end(), readsBefore);
+  ringShown_ = focused_.get() != nullptr;
 }
 
 // The nearest widget whose centre lies in the direction (or the next one in

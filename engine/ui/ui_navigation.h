@@ -40,6 +40,13 @@ class PointerRouter;
 class UiElement;
 class UiPainter;
 
+/// game.context().get<UiKeyCapture>(): while active, a behaviour reads the
+/// keys itself (waiting for a key to bind) and navigation ignores every key
+/// and button; that behaviour sets UiBackTaken itself when it uses Esc.
+struct UiKeyCapture {
+  bool active = false;
+};
+
 /// game.context().get<UiBackTaken>(): set each frame after the updates.
 struct UiBackTaken {
   bool thisFrame = false;
@@ -80,6 +87,7 @@ class UiNavigation {
   Keys readKeys(bool full, bool typing);
   Move padDirection();
   Layer currentLayer() const;
+  void refocusIfOutside(const Layer& layer);
   void moveFocus(Move move, const std::vector<UiElement*>& widgets);
   bool stepFocused(Move move);
   void confirmFocused();
@@ -89,6 +97,8 @@ class UiNavigation {
   PointerRouter& router_;
   Ref<UiElement> focused_;
   bool ringShown_ = false;
+  /// A confirm or back may have opened or closed a panel: check the focus next frame.
+  bool recheck_ = false;
   bool tookBack_ = false;
   Move padHeld_ = Move::None;
   float padRepeatAt_ = 0;

@@ -118,10 +118,26 @@ TEST_F(Navigation, APanelWithAScopeKeepsTheFocusAndBackClosesIt) {
   game.input().setKey(Key::Escape, false);
   game.frame(kFrame);
   EXPECT_FALSE(game.context().get<UiBackTaken>().thisFrame);
-  tap(Key::Down);
   EXPECT_EQ(focus(), "A") << "with the panel gone, the screen's widgets again";
   tap(Key::Escape);
   EXPECT_FALSE(game.context().get<UiBackTaken>().thisFrame) << "nothing to go back from: Esc is the game's";
+}
+
+TEST_F(Navigation, ThePanelAConfirmOpensTakesTheFocusAndGivesItBackWhenClosed) {
+  Image& panel = widget<Image>("Painel", {300, 100}, {600, 500});
+  panel.gameObject().addComponent<NavigationScope>().onBack.addListener([&] { panel.gameObject().setActive(false); });
+  add("No painel", {50, 300}, &panel.transform());
+  panel.gameObject().setActive(false);
+  buttons["A"]->onClick.addListener([&] { panel.gameObject().setActive(true); });
+  game.frame(kFrame);
+  tap(Key::Down);
+  tap(Key::Return);  // A opens the panel
+  game.frame(kFrame);
+  EXPECT_EQ(focus(), "No painel") << "the ring follows into the panel at once";
+  EXPECT_TRUE(ui.navigation().ringShown());
+  tap(Key::Escape);
+  game.frame(kFrame);
+  EXPECT_EQ(focus(), "A") << "back on the screen's first widget";
 }
 
 TEST_F(Navigation, WidgetsCoveredByAnotherAreSkipped) {
