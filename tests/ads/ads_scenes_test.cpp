@@ -110,11 +110,21 @@ TEST_F(AdsInScenes, TheRideScreensBannerLiesUnderTheControlsAndClearOfTheirButto
   loadAndWait(kPlayScene, 1);
   Button* strip = ui().find<Button>(std::string(Surface::kBannerName) + "/Faixa");
   ASSERT_NE(strip, nullptr);
+  // Clear of every driving button, in both control modes, on the usual screen shapes.
+  const Vec2 screens[] = {{1280, 720}, {1920, 1080}, {1920, 1200}, {2560, 1080}, {1366, 768}};
+  for (Vec2 screen : screens) {
+    game.input().setScreenSize(screen);
+    game.frame(kFrame);
+    const Rect banner = strip->screenRect();
+    EXPECT_GT(banner.width(), 0);
+    for (HoldButton* control : game.findAll<HoldButton>(/*includeInactive=*/true)) {
+      const Rect overlap = banner.intersect(control->screenRect());
+      EXPECT_EQ(overlap.width() * overlap.height(), 0) << control->gameObject().name() << " at " << screen.x;
+    }
+  }
+  game.input().setScreenSize({1280, 720});
+  game.frame(kFrame);
   const Rect banner = strip->screenRect();
-  EXPECT_GT(banner.width(), 0);
-  for (HoldButton* control : game.findAll<HoldButton>(/*includeInactive=*/true))
-    EXPECT_EQ(banner.intersect(control->screenRect()).width() * banner.intersect(control->screenRect()).height(), 0)
-        << control->gameObject().name();
   // Where the steering area and the strip meet, a thumb steers.
   Joystick* stick = ui().find<Joystick>("Joystick");
   ASSERT_NE(stick, nullptr);

@@ -14,6 +14,7 @@
 #include "game/camera/play_camera.h"
 #include "game/content/bikes/bike_templates.h"
 #include "game/content/ragdoll/ragdoll_content.h"
+#include "game/content/rider/rider_content.h"
 #include "game/content/scenes/play_workshop.h"
 #include "game/content/workshop/workshop_fitting.h"
 #include "game/rider/crash/moto_status.h"
@@ -40,11 +41,16 @@ struct WorkshopRider {
   GameObject& enterButton() const { return *system->enterOficinaBtn; }
   void enter() const { system->EnterOficina(true); }
   void back() const { system->EnterOficina(false); }
-  /// Whether `other`'s bike is drawn on this rider's device: its handlebar node shows.
+  /// Whether `other`'s bike is drawn on this rider's device: its handlebar
+  /// and its rider show (both or neither: anything else is a fault).
   bool sees(const WorkshopRider& other) const {
     GameObject* b = other.bikeOn(*peer);
     Transform* handles = b ? b->transform().find("handles") : nullptr;
-    return handles && handles->gameObject().activeInHierarchy();
+    Transform* seated = b ? b->transform().find("rider") : nullptr;
+    const bool bike = handles && handles->gameObject().activeInHierarchy();
+    const bool rider = seated && seated->gameObject().activeInHierarchy();
+    EXPECT_EQ(bike, rider) << "the bike and its rider show together";
+    return bike;
   }
 };
 
@@ -54,6 +60,7 @@ inline WorkshopRider addWorkshopRider(Peer& peer) {
   GameObject& ground = game.create("ground");
   ground.transform().setPosition({0, -0.5f, 0});
   ground.addComponent<BoxCollider>().setSize({200, 1, 200});
+  registerRiderContent(game);
   registerRagdollContent(game);
   registerCameraContent(game);
   registerWorkshopContent(game);
