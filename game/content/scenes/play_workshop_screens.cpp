@@ -5,6 +5,7 @@
 #include "engine/ui/color_picker.h"
 #include "engine/ui/dropdown.h"
 #include "engine/ui/image.h"
+#include "engine/ui/navigation_scope.h"
 #include "engine/ui/ui_builder.h"
 #include "engine/ui/vertical_layout.h"
 #include "game/camera/drag_camera.h"
@@ -136,6 +137,8 @@ GameObject& buildWorkshopScreens(Game& game) {
   menu.ListFrame = list.frame;
   canvas.gameObject().addComponent<DragCamera>();
   canvas.gameObject().addComponent<WorkshopMouseOrbit>();
+  // The keyboard and the pad move among the workshop's widgets; their back is "Voltar".
+  canvas.gameObject().addComponent<NavigationScope>();
   return canvas.gameObject();
 }
 
@@ -144,6 +147,7 @@ void wireWorkshopScreens(GameObject& screens, OficinaSystem& system) {
   auto back = [target] {
     if (target) target->EnterOficina(false);
   };
+  if (auto* scope = screens.getComponent<NavigationScope>()) scope->onBack.addListener(back);
   if (Button* button = backButtonOf(screens)) {
     button->onClick.addListener(back);
     KeyShortcut& key = button->gameObject().addComponent<KeyShortcut>();
