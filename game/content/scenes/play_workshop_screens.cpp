@@ -55,23 +55,22 @@ Button& buildEntry(Game& game, const char* id) {
   return button;
 }
 
+/// An entry template whose press runs `press` of its holder.
+template <class Holder>
+void registerEntryTemplate(Game& game, const char* id, void (Holder::*press)()) {
+  game.templates().add(id, [id, press](Game& g) -> GameObject& {
+    Button& button = buildEntry(g, id);
+    Ref<Holder> holder = button.gameObject().template addComponent<Holder>();
+    button.onClick.addListener([holder, press] {
+      if (Holder* h = holder.get()) (h->*press)();
+    });
+    return button.gameObject();
+  });
+}
+
 void registerEntryTemplates(Game& game) {
-  game.templates().add(kCategoryEntryId, [](Game& g) -> GameObject& {
-    Button& button = buildEntry(g, kCategoryEntryId);
-    Ref<CategoryHolder> holder = button.gameObject().addComponent<CategoryHolder>();
-    button.onClick.addListener([holder] {
-      if (holder) holder->GetPieces();
-    });
-    return button.gameObject();
-  });
-  game.templates().add(kPieceEntryId, [](Game& g) -> GameObject& {
-    Button& button = buildEntry(g, kPieceEntryId);
-    Ref<PieceHolder> holder = button.gameObject().addComponent<PieceHolder>();
-    button.onClick.addListener([holder] {
-      if (holder) holder->SetPiece();
-    });
-    return button.gameObject();
-  });
+  registerEntryTemplate(game, kCategoryEntryId, &CategoryHolder::GetPieces);
+  registerEntryTemplate(game, kPieceEntryId, &PieceHolder::SetPiece);
 }
 
 void addTitle(Game& game, Transform& canvas) {
