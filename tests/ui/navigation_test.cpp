@@ -240,6 +240,8 @@ TEST_F(FormNavigation, SlidersStepDropdownsChooseAndTextFieldsType) {
   tap(Key::Down);
   tap(Key::Return);
   ASSERT_EQ(game.context().get<UiFocus>().field.get(), &name) << "confirm starts typing";
+  game.frame(kFrame);
+  ASSERT_EQ(game.context().get<UiFocus>().field.get(), &name) << "the Return that started it does not end it";
   game.input().addText("Zé ");
   tap(Key::Space);  // typed as text above; the key itself must not confirm anything
   game.input().addText("Ninguém");
