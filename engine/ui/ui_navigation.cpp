@@ -88,6 +88,7 @@ void UiNavigation::update(bool typing) {
   }
   recheck_ = keys.confirm || keys.back;
   const Layer layer = currentLayer();
+  if (UiElement* f = focused()) lastCentre_ = centerOf(f->screenRect());
   const Keys allowed = layer.full ? keys : readKeys(/*full=*/false, typing);
   if (allowed.back) tookBack_ = game_.context().get<UiBackTaken>().thisFrame = goBack(layer.scope);
   if (allowed.move == Move::None && !allowed.confirm) return;
@@ -97,7 +98,9 @@ void UiNavigation::update(bool typing) {
   UiElement* current = focused();
   const bool inLayer = current && std::find(layer.widgets.begin(), layer.widgets.end(), current) != layer.widgets.end();
   if (!ringShown_ || !inLayer) {
-    if (!inLayer) focused_ = layer.widgets.empty() ? nullptr : *std::min_element(layer.widgets.begin(), layer.widgets.end(), readsBefore);
+    // This key only shows where the focus is (or now goes).
+    if (ringShown_) refocusIfOutside(layer);
+    else if (!inLayer) focused_ = layer.widgets.empty() ? nullptr : *std::min_element(layer.widgets.begin(), layer.widgets.end(), readsBefore);
     ringShown_ = focused_.get() != nullptr;
     if (UiElement* f = focused_.get())
       if (ScrollList* list = scrollListAbove(*f)) list->scrollIntoView(f->screenRect());
@@ -170,14 +173,30 @@ UiNavigation::Layer UiNavigation::currentLayer() const {
   return layer;
 }
 
-// A panel opened over the focused widget, or closed under it: the focus
-// moves to the first widget of what is on top now, the ring still shown.
+// The focused widget left the layer, the ring still shown: into a panel that
+// opened, the focus goes to its first widget (remembering where it was); back
+// from a panel that closed, to the widget that opened it; when the widget
+// itself went (a hidden button), to the nearest one left.
 void UiNavigation::refocusIfOutside(const Layer& layer) {
   UiElement* current = focused();
-  if (!ringShown_ || (current && std::find(layer.widgets.begin(), layer.widgets.end(), current) != layer.widgets.end()))
-    return;
-  focused_ = layer.widgets.empty() ? nullptr : *std::min_element(layer.widgets.begin(), layer.widgets.end(), readsBefore);
-  ringShown_ = focused_.get() != nullptr;
+  auto inLayer = [&](const UiElement* e) {
+    return e && std::find(layer.widgets.begin(), layer.widgets.end(), e) != layer.widgets.end();
+  };
+  if (!ringShown_ || inLayer(current)) return;
+  UiElement* next = nullptr;
+  if (layer.scope && current && !under(*current, *layer.scope)) {
+    opener_ = current;
+  } else if (inLayer(opener_.get())) {
+    next = opener_.get();
+    opener_ = nullptr;
+  } else if (!layer.widgets.empty()) {
+    next = *std::min_element(layer.widgets.begin(), layer.widgets.end(), [&](UiElement* a, UiElement* b) {
+      return (centerOf(a->screenRect()) - lastCentre_).length() < (centerOf(b->screenRect()) - lastCentre_).length();
+    });
+  }
+  if (!next && !layer.widgets.empty()) next = *std::min_element(layer.widgets.begin(), layer.widgets.end(), readsBefore);
+  focused_ = next;
+  ringShown_ = next != nullptr;
 }
 
 // The nearest widget whose centre lies in the direction (or the next one in
@@ -213,6 +232,7 @@ void UiNavigation::moveFocus(Move move, const std::vector<UiElement*>& widgets) 
   }
   if (!best) return;
   focused_ = best;
+  lastCentre_ = centerOf(best->screenRect());
   if (ScrollList* list = scrollListAbove(*best)) list->scrollIntoView(best->screenRect());
 }
 

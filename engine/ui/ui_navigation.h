@@ -99,6 +99,10 @@ class UiNavigation {
   bool ringShown_ = false;
   /// A confirm or back may have opened or closed a panel: check the focus next frame.
   bool recheck_ = false;
+  /// Where the focus was before a panel took it, to give it back there.
+  Ref<UiElement> opener_;
+  /// The focused widget's centre at the last key, for the nearest one when it goes.
+  Vec2 lastCentre_;
   bool tookBack_ = false;
   Move padHeld_ = Move::None;
   float padRepeatAt_ = 0;

@@ -118,7 +118,7 @@ TEST_F(Navigation, APanelWithAScopeKeepsTheFocusAndBackClosesIt) {
   game.input().setKey(Key::Escape, false);
   game.frame(kFrame);
   EXPECT_FALSE(game.context().get<UiBackTaken>().thisFrame);
-  EXPECT_EQ(focus(), "A") << "with the panel gone, the screen's widgets again";
+  EXPECT_EQ(focus(), "E") << "with the panel gone, the screen's widget nearest to where the focus was";
   tap(Key::Escape);
   EXPECT_FALSE(game.context().get<UiBackTaken>().thisFrame) << "nothing to go back from: Esc is the game's";
 }
@@ -137,7 +137,12 @@ TEST_F(Navigation, ThePanelAConfirmOpensTakesTheFocusAndGivesItBackWhenClosed) {
   EXPECT_TRUE(ui.navigation().ringShown());
   tap(Key::Escape);
   game.frame(kFrame);
-  EXPECT_EQ(focus(), "A") << "back on the screen's first widget";
+  EXPECT_EQ(focus(), "A") << "back on the widget that opened it";
+  tap(Key::Right);
+  tap(Key::Right);
+  buttons["C"]->gameObject().setActive(false);
+  tap(Key::Tab);
+  EXPECT_EQ(focus(), "E") << "C went: the key goes to the nearest widget left (below it)";
 }
 
 TEST_F(Navigation, WidgetsCoveredByAnotherAreSkipped) {
