@@ -29,6 +29,7 @@ constexpr int kSliderSteps = 20;
 /// A pixel sideways counts as this many straight ahead: a widget in line
 /// wins over a nearer one off to the side.
 constexpr float kSidewaysWeight = 4;
+constexpr float kOffCentreWeight = 0.1f;
 constexpr Color kRingColor{1.0f, 0.78f, 0.2f, 1.0f};
 constexpr float kRingWidth = 3;
 constexpr float kRingGap = 3;
@@ -113,7 +114,8 @@ void UiNavigation::update(bool typing) {
 UiNavigation::Keys UiNavigation::readKeys(bool full, bool typing) {
   const Input& in = game_.input();
   Keys keys;
-  const bool shift = in.key(Key::LeftShift);
+  // A Shift pressed and let go within the frame, round a quick Tab, still counts.
+  const bool shift = in.key(Key::LeftShift) || in.keyDown(Key::LeftShift);
   if (in.keyPresses(Key::Tab) > 0) keys.move = shift ? Move::Previous : Move::Next;
   keys.back = in.keyDown(Key::Escape);
   if (typing) return keys;  // letters, spaces and Return belong to the field
@@ -183,16 +185,26 @@ void UiNavigation::refocusIfOutside(const Layer& layer) {
     return e && std::find(layer.widgets.begin(), layer.widgets.end(), e) != layer.widgets.end();
   };
   if (!ringShown_ || inLayer(current)) return;
+  if (!focused_.get()) {
+    // The widget itself is gone (a new scene): the ring waits for the next key.
+    ringShown_ = false;
+    openers_.clear();
+    return;
+  }
+  const bool intoPanel = layer.scope && current && !under(*current, *layer.scope);
   UiElement* next = nullptr;
-  if (layer.scope && current && !under(*current, *layer.scope)) {
-    opener_ = current;
-  } else if (inLayer(opener_.get())) {
-    next = opener_.get();
-    opener_ = nullptr;
-  } else if (!layer.widgets.empty()) {
-    next = *std::min_element(layer.widgets.begin(), layer.widgets.end(), [&](UiElement* a, UiElement* b) {
-      return (centerOf(a->screenRect()) - lastCentre_).length() < (centerOf(b->screenRect()) - lastCentre_).length();
-    });
+  if (intoPanel) {
+    openers_.push_back(current);
+  } else {
+    // Panels close in the reverse order they opened; an opener gone meanwhile is skipped.
+    while (!next && !openers_.empty()) {
+      if (inLayer(openers_.back().get())) next = openers_.back().get();
+      openers_.pop_back();
+    }
+    if (!next && !layer.widgets.empty())
+      next = *std::min_element(layer.widgets.begin(), layer.widgets.end(), [&](UiElement* a, UiElement* b) {
+        return (centerOf(a->screenRect()) - lastCentre_).length() < (centerOf(b->screenRect()) - lastCentre_).length();
+      });
   }
   if (!next && !layer.widgets.empty()) next = *std::min_element(layer.widgets.begin(), layer.widgets.end(), readsBefore);
   focused_ = next;
@@ -226,7 +238,9 @@ void UiNavigation::moveFocus(Move move, const std::vector<UiElement*>& widgets) 
       const float across = d.x != 0 ? std::max({0.f, r.min.y - origin.max.y, origin.min.y - r.max.y})
                                     : std::max({0.f, r.min.x - origin.max.x, origin.min.x - r.max.x});
       if (along <= 1 || across > along) continue;  // not in that direction
-      const float score = along + kSidewaysWeight * across;
+      // Of two equally near, the one whose middle lines up better.
+      const float offCentre = std::abs(v.x * d.y - v.y * d.x);
+      const float score = along + kSidewaysWeight * across + kOffCentreWeight * offCentre;
       if (!best || score < bestScore) best = e, bestScore = score;
     }
   }
