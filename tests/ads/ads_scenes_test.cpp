@@ -176,29 +176,38 @@ TEST_F(AdsInScenes, ComingBackDuringARideShowsNoFullScreenAd) {
 
 TEST_F(AdsInScenes, TheOptionsAdsButtonAsksAndTheAnswerHolds) {
   struct Case {
-    const char* answer;
+    const char* answer;  // nullptr: back (Esc)
     bool adsOn;
-  } cases[] = {{"Sem anuncios", false}, {"Mostrar anuncios", true}};
+  } cases[] = {{"Sem anuncios", false}, {nullptr, false}, {"Mostrar anuncios", true}, {nullptr, true}};
   for (const Case& c : cases) {
+    const std::string what = c.answer ? c.answer : "Esc";
     loadAndWait(kMenuScene, 1);
-    EXPECT_EQ(button(c.answer), nullptr) << "asked only on request";
+    EXPECT_EQ(button("Sem anuncios"), nullptr) << "asked only on request";
     click("Abrir opcoes");
     click("Privacidade de anuncios");
     EXPECT_EQ(game.scenes().current(), kLoadingScene);
     game.runFor(2.5f, kFrame);
     ASSERT_EQ(game.scenes().current(), kMenuScene);
-    click(c.answer);
-    EXPECT_EQ(prefsOf(game).getInt(ads::kAdsOnPref, -1), c.adsOn ? 1 : 0) << c.answer;
-    EXPECT_EQ(read(prefsOf(game), kAdsSettingsRequest), 0) << c.answer;
-    EXPECT_EQ(ads::adsKitOf(game).settings().adsOn, c.adsOn) << c.answer;
-    EXPECT_EQ(button(c.answer), nullptr) << c.answer;
+    if (c.answer) {
+      click(c.answer);
+    } else {
+      game.input().setKey(Key::Escape, true);
+      game.frame(kFrame);
+      game.input().setKey(Key::Escape, false);
+      game.runFor(0.1f, kFrame);
+      EXPECT_FALSE(game.quitRequested());
+    }
+    EXPECT_EQ(prefsOf(game).getInt(ads::kAdsOnPref, -1), c.adsOn ? 1 : 0) << what;
+    EXPECT_EQ(read(prefsOf(game), kAdsSettingsRequest), 0) << what;
+    EXPECT_EQ(ads::adsKitOf(game).settings().adsOn, c.adsOn) << what;
+    EXPECT_EQ(button("Sem anuncios"), nullptr) << what;
     click("Jogar sozinho");
-    // The interstitial the menu held since the first visit is shown only when ads are on.
-    EXPECT_EQ(button(Surface::kCloseButtonName) != nullptr, c.adsOn) << c.answer;
+    // The interstitial the menu holds is shown only when ads are on.
+    EXPECT_EQ(button(Surface::kCloseButtonName) != nullptr, c.adsOn) << what;
     if (c.adsOn) click(Surface::kCloseButtonName);
-    EXPECT_EQ(game.scenes().current(), kPlayScene) << c.answer;
+    EXPECT_EQ(game.scenes().current(), kPlayScene) << what;
     game.runFor(1, kFrame);
-    EXPECT_EQ(ui().find<Button>(std::string(Surface::kBannerName) + "/Faixa") != nullptr, c.adsOn) << c.answer;
+    EXPECT_EQ(ui().find<Button>(std::string(Surface::kBannerName) + "/Faixa") != nullptr, c.adsOn) << what;
   }
 }
 

@@ -2,7 +2,7 @@
 // Riders with the play scene's workshop, in one session of games in this
 // process (in memory or over real UDP on loopback): each peer has a flat
 // ground, the real bikes with their crash status, cameras and workshop
-// fitting, the play camera, and the workshop with its screens and a stand-in
+// fitting, the play camera, the UI's input and navigation, and the workshop with its screens and a stand-in
 // for the driving controls. The spot stands where a test puts it.
 #include <string>
 
@@ -10,6 +10,7 @@
 #include "engine/render/camera.h"
 #include "engine/ui/button.h"
 #include "engine/ui/ui_builder.h"
+#include "engine/ui/ui_system.h"
 #include "game/bike/moto_controller.h"
 #include "game/camera/play_camera.h"
 #include "game/content/bikes/bike_templates.h"
@@ -57,6 +58,8 @@ struct WorkshopRider {
 /// Makes `peer` a workshop rider's device (before any bike is spawned).
 inline WorkshopRider addWorkshopRider(Peer& peer) {
   Game& game = *peer.game;
+  game.addSystem(std::make_unique<UiSystem>(game));  // the widgets' input and navigation
+  game.input().setScreenSize({1280, 720});
   GameObject& ground = game.create("ground");
   ground.transform().setPosition({0, -0.5f, 0});
   ground.addComponent<BoxCollider>().setSize({200, 1, 200});
