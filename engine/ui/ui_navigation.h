@@ -24,8 +24,11 @@
 // type.
 //
 // The focus is drawn as a ring round the widget from the first navigation key
-// until a pointer is used again; the first key only shows the focus (on the
-// first widget in reading order when none had it).
+// until a pointer is used again or the scene changes; the first key only
+// shows the focus (on the first widget in reading order when none had it).
+// When a confirm opens a panel the focus goes into it, and back to the widget
+// that opened it when it closes; when the focused widget is hidden, to the
+// nearest one left.
 #include <optional>
 #include <vector>
 
@@ -99,6 +102,10 @@ class UiNavigation {
   bool ringShown_ = false;
   /// A confirm or back may have opened or closed a panel: check the focus next frame.
   bool recheck_ = false;
+  /// Where the focus was before each open panel took it, to give it back there.
+  std::vector<Ref<UiElement>> openers_;
+  /// The focused widget's centre at the last key, for the nearest one when it goes.
+  Vec2 lastCentre_;
   bool tookBack_ = false;
   Move padHeld_ = Move::None;
   float padRepeatAt_ = 0;
