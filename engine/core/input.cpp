@@ -18,7 +18,7 @@ bool anyOf(const std::array<bool, N>& flags) {
 }
 }  // namespace
 
-bool Input::anyKey() const { return anyOf(held_); }
+bool Input::anyKey() const { return !textEntry_ && anyOf(held_); }
 
 bool Input::mouseButton(int button) const { return validButton(button) && buttons_[button]; }
 bool Input::mouseButtonDown(int button) const { return validButton(button) && buttonsDown_[button]; }

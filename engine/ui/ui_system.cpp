@@ -75,11 +75,12 @@ void UiSystem::followMouse() {
 
 void UiSystem::followKeyboardText() {
   InputField* field = game_.context().get<UiFocus>().field.get();
+  Input& in = game_.input();
+  in.setTextEntry(field != nullptr);
   if (!field) return;
-  const Input& in = game_.input();
   if (!in.text().empty()) field->insertText(in.text());
   for (int i = 0; i < in.keyPresses(Key::Backspace); ++i) field->deleteBackward();
-  if (in.keyDown(Key::Return)) field->submit();
+  if (in.keyPresses(Key::Return) > 0) field->submit();
 }
 
 void UiSystem::paint(UiPainter& painter) {

@@ -7,6 +7,7 @@
 #include "game/content/ragdoll/ragdoll_content.h"
 #include "game/content/rider/rider_content.h"
 #include "game/content/rider/trick_content.h"
+#include "game/content/screens/chat_console_screen.h"
 #include "game/content/screens/leave_button.h"
 #include "game/content/screens/play_screen.h"
 #include "game/content/sounds/bike_sounds.h"
@@ -39,6 +40,7 @@ void addPlayScreen(Game& game) {
   addTrickButtons(game, screen);
   addDeliveryJob(game, screen);
   addLeaveButton(game, screen);
+  addChatConsole(game, screen);
 }
 
 void addPlayCamera(Game& game) { buildPlayCamera(game); }
