@@ -6,7 +6,7 @@
 
 namespace rl {
 
-void ShowNames::update() {
+void ShowNames::lateUpdate() {
   const std::vector<MotoCamera*> cameras = game().findAll<MotoCamera>();
   const bool turnToCamera = MotoController::Owner(game()) != nullptr && !cameras.empty();
   for (MotoController* bike : game().findAll<MotoController>()) {

@@ -5,7 +5,9 @@
 // player's bike exists and the scene has the rider camera, the plate body's
 // forward axis points along the way from the camera to it, world up as up.
 // Before that the plates keep their previous rotation. Nothing is smoothed.
-// The local player's own bike has no plate and is skipped.
+// The local player's own bike has no plate and is skipped. It runs after the
+// frame's updates, once the bikes have their pose for the frame and the rider
+// camera (made before it) has moved.
 #include "engine/core/behaviour.h"
 
 namespace rl {
@@ -15,7 +17,7 @@ inline constexpr float kNamePlateHeight = 2.5f;
 
 class ShowNames : public Behaviour {
  public:
-  void update() override;
+  void lateUpdate() override;
 };
 
 }  // namespace rl
