@@ -15,6 +15,20 @@ BulletWorld::BulletWorld(const ContactRules& rules) : filter_(rules) {
 
 BulletWorld::~BulletWorld() = default;
 
+void BulletWorld::forgetPair(btBroadphaseProxy& a, btBroadphaseProxy& b) {
+  btOverlappingPairCache& pairs = *broadphase_.getOverlappingPairCache();
+  if (pairs.findPair(&a, &b)) pairs.removeOverlappingPair(&a, &b, &dispatcher_);
+}
+
+void BulletWorld::findPairIfOverlapping(btBroadphaseProxy& a, btBroadphaseProxy& b) {
+  btOverlappingPairCache& pairs = *broadphase_.getOverlappingPairCache();
+  if (pairs.findPair(&a, &b)) return;
+  // The broadphase pairs objects by their leaves' (enlarged) bounds.
+  const auto& leafA = static_cast<const btDbvtProxy&>(a).leaf->volume;
+  const auto& leafB = static_cast<const btDbvtProxy&>(b).leaf->volume;
+  if (Intersect(leafA, leafB)) pairs.addOverlappingPair(&a, &b);
+}
+
 bool BulletWorld::PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const {
   return rules_.admits(*static_cast<const btCollisionObject*>(a->m_clientObject),
                        *static_cast<const btCollisionObject*>(b->m_clientObject));

@@ -29,6 +29,12 @@ class BulletWorld {
   const btDiscreteDynamicsWorld& dynamics() const { return *world_; }
   btCollisionDispatcher& dispatcher() { return dispatcher_; }
 
+  /// Drops the broadphase pair of two objects (and its contacts), if there is one.
+  void forgetPair(btBroadphaseProxy& a, btBroadphaseProxy& b);
+  /// Adds the broadphase pair of two objects whose bounds overlap and that the pair filter
+  /// admits, as Bullet does when it finds an overlap.
+  void findPairIfOverlapping(btBroadphaseProxy& a, btBroadphaseProxy& b);
+
   /// One integration step of `h` seconds; forces on Bullet bodies are cleared after it.
   void step(float h) { world_->stepSimulation(h, 0, h); }
 

@@ -48,12 +48,37 @@ Collider* ContactRules::colliderAt(const btCollisionObject& object, int childInd
   return static_cast<Collider*>(compound->getChildShape(childIndex)->getUserPointer());
 }
 
+int ContactRules::colliderCount(const btCollisionObject& object) {
+  if (object.getUserIndex() == kColliderTag) return 1;
+  if (object.getUserIndex() != kBodyTag) return 0;
+  return static_cast<const btCompoundShape*>(object.getCollisionShape())->getNumChildShapes();
+}
+
 bool ContactRules::admits(const btCollisionObject& a, const btCollisionObject& b) const {
   RigidBody* bodyA = movingBodyOf(a);
   RigidBody* bodyB = movingBodyOf(b);
   if (bodyA && bodyA == bodyB) return false;  // a body never meets its own triggers
-  if (isTriggerObject(a) || isTriggerObject(b)) return bodyA || bodyB;
+  if (colliderCount(a) == 0 || colliderCount(b) == 0) return false;  // a body without colliders touches nothing
+  // A trigger whose every pair with the other object is ignored never reports it: the pair is
+  // not tested at all. Ignored solid pairs are still tested, and their contacts dropped before
+  // the solver (ContactRules::prepare), so the solver meets the other contacts in the order it
+  // always has.
+  if (isTriggerObject(a) || isTriggerObject(b)) return (bodyA || bodyB) && !ignoresEveryCollider(a, b);
   return isDynamic(bodyA) || isDynamic(bodyB);
+}
+
+bool ContactRules::ignoresEveryCollider(const btCollisionObject& a, const btCollisionObject& b) const {
+  if (!physics_.ignoresAnyColliderPair()) return false;
+  const int countA = colliderCount(a), countB = colliderCount(b);
+  for (int i = 0; i < countA; ++i) {
+    const Collider* ca = colliderAt(a, i);
+    if (!ca) return false;
+    for (int j = 0; j < countB; ++j) {
+      const Collider* cb = colliderAt(b, j);
+      if (!cb || !physics_.isIgnoringCollision(*ca, *cb)) return false;
+    }
+  }
+  return true;
 }
 
 bool ContactRules::ignores(const Collider& a, const Collider& b) const {

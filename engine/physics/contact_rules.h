@@ -27,10 +27,15 @@ class ContactRules {
   void prepare(btDispatcher& dispatcher) const;
   /// Whether a contact between these colliders is to be dropped.
   bool ignores(const Collider& a, const Collider& b) const;
+  /// Whether every collider of one object is ignored against every collider of the other
+  /// (ignoreCollision): such a pair is kept out of the narrow phase altogether.
+  bool ignoresEveryCollider(const btCollisionObject& a, const btCollisionObject& b) const;
 
   static RigidBody* bodyOf(const btCollisionObject& object);
   /// The collider of a contact or ray hit: for a body, its compound child `childIndex`.
   static Collider* colliderAt(const btCollisionObject& object, int childIndex);
+  /// How many colliders an object carries: a body's compound children, or one.
+  static int colliderCount(const btCollisionObject& object);
 
  private:
   void prepareContact(btManifoldPoint& point, const btCollisionObject& a, const btCollisionObject& b,

@@ -384,6 +384,30 @@ void Physics::ignoreCollision(Collider& a, Collider& b, bool ignore) {
     if (c->id_ == 0) c->id_ = nextColliderId_++;
   if (ignore) ignoredPairs_.insert(pairKey(a, b));
   else ignoredPairs_.erase(pairKey(a, b));
+  refreshPair(a, b);
+}
+
+btCollisionObject* Physics::objectOf(const Collider& collider) {
+  switch (collider.placement_) {
+    case Collider::Placement::None: return nullptr;
+    case Collider::Placement::Member: return collider.body_ ? collider.body_->body_.get() : nullptr;
+    case Collider::Placement::Static:
+    case Collider::Placement::Trigger: return collider.standalone_.get();
+  }
+  return nullptr;
+}
+
+void Physics::refreshPair(const Collider& a, const Collider& b) {
+  // Bullet asks the pair filter only when it finds a new overlap; a pair that became wholly
+  // ignored leaves the pair cache here, and one no longer ignored joins it while the two overlap.
+  btCollisionObject* objectA = objectOf(a);
+  btCollisionObject* objectB = objectOf(b);
+  if (!objectA || !objectB || objectA == objectB) return;
+  btBroadphaseProxy* proxyA = objectA->getBroadphaseHandle();
+  btBroadphaseProxy* proxyB = objectB->getBroadphaseHandle();
+  if (!proxyA || !proxyB) return;
+  if (!rules_->admits(*objectA, *objectB)) world_->forgetPair(*proxyA, *proxyB);
+  else world_->findPairIfOverlapping(*proxyA, *proxyB);
 }
 
 bool Physics::isIgnoringCollision(const Collider& a, const Collider& b) const {

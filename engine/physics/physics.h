@@ -35,6 +35,7 @@
 #include "engine/physics/physics_layers.h"
 #include "engine/physics/raycast_hit.h"
 
+class btCollisionObject;
 class btRigidBody;
 
 namespace rl {
@@ -86,6 +87,7 @@ class Physics : public System {
   /// Makes two colliders pass through each other (or collide again); triggers stop reporting them.
   void ignoreCollision(Collider& a, Collider& b, bool ignore = true);
   bool isIgnoringCollision(const Collider& a, const Collider& b) const;
+  bool ignoresAnyColliderPair() const { return !ignoredPairs_.empty(); }
   void ignoreLayerCollision(int layerA, int layerB, bool ignore = true);
   bool isIgnoringLayerCollision(int layerA, int layerB) const;
 
@@ -118,6 +120,10 @@ class Physics : public System {
   void removeFromWorld(RigidBody& body);
   void addToWorld(RigidBody& body);
   void destroyJointsOf(const RigidBody& body);
+  /// The Bullet object a placed collider is part of: its body's, or its own; nullptr if unplaced.
+  static btCollisionObject* objectOf(const Collider& collider);
+  /// Brings the broadphase pair of two colliders' objects in line with the ignore rules at once.
+  void refreshPair(const Collider& a, const Collider& b);
   BulletWorld& world() { return *world_; }
 
   // The step, in order.

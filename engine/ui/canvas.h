@@ -30,6 +30,13 @@ class Canvas : public Behaviour {
   /// always lie under screen-space ones.
   int sortingOrder = 0;
   float worldUnitsPerCanvasUnit = 0.01f;
+  /// How the keyboard and the pad move between this canvas's widgets (see
+  /// UiNavigation): Full takes arrows, Tab, Enter, Space and the pad; TabOnly
+  /// leaves the arrows, Space and the pad to the game (a screen ridden with
+  /// them) and moves only with Tab, confirming with Enter. A NavigationScope
+  /// inside the canvas is always Full.
+  enum class KeyNavigation { Full, TabOnly };
+  KeyNavigation keyNavigation = KeyNavigation::Full;
 
   /// Pixels per canvas unit now; 0 when the canvas cannot be placed (a
   /// world-space canvas behind the camera or without a projection).

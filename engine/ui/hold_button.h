@@ -28,6 +28,8 @@ class HoldButton : public UiElement {
   bool heldByPointer() const { return pointerHolds_; }
 
   bool takesPress() const override { return true; }
+  /// Held by its own key, never by the menus' confirm key.
+  bool navigable() const override { return false; }
   void update() override;
   void onDisable() override;
   void paint(UiPainter& painter, const Rect& r, float scale) const override;

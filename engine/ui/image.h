@@ -13,6 +13,10 @@ class Image : public UiElement {
   Color color = Color::white();
   /// Corner rounding in canvas units, for plain rectangles.
   float rounding = 0;
+  /// Children are drawn and hit only inside the picture (a window onto something larger).
+  bool clipChildren = false;
+
+  bool clipsChildren() const override { return clipChildren; }
 
   void paint(UiPainter& painter, const Rect& r, float scale) const override;
 };

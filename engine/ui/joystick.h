@@ -32,6 +32,7 @@ class Joystick : public UiElement {
   Vec2 center() const { return center_; }
 
   bool takesPress() const override { return true; }
+  bool navigable() const override { return false; }
   void onDisable() override { reset(); }
   void paint(UiPainter& painter, const Rect& r, float scale) const override;
 

@@ -1,5 +1,7 @@
 #include "engine/ui/message_box.h"
 
+#include "engine/ui/navigation_scope.h"
+
 #include "engine/core/game.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
@@ -40,6 +42,8 @@ void MessageBox::awake() {
     hide();
     onOk.invoke();
   });
+  // Modal for the keyboard and the pad too; back answers it like OK.
+  gameObject().addComponent<NavigationScope>().onBack.addListener([this] { ok_->onClick.invoke(); });
 }
 
 void MessageBox::show(std::string title, std::string message) {

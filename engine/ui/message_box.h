@@ -3,7 +3,8 @@
 // child widgets made when it wakes ("Title" and "Message" Text, an "OK" Button
 // with a Text label), so tests press okButton() like any other button. Its
 // panel blocks the pointers to what lies under it. OK raises onOk and hides
-// the box (deactivates its object). Its size is its RectTransform's (about
+// the box (deactivates its object). The keyboard and the pad stay inside it
+// while it shows (a NavigationScope), and back answers it like OK. Its size is its RectTransform's (about
 // 640 x 340 canvas units suits the built-in layout).
 #include <string>
 

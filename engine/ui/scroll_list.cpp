@@ -51,6 +51,17 @@ void ScrollList::dragged(const PointerEvent& e) {
 
 void ScrollList::scrolled(float steps) { scrollTo(offset_ - steps * wheelStep); }
 
+void ScrollList::scrollIntoView(const Rect& r) {
+  const Rect view = screenRect();
+  const float scale = canvasScale();
+  if (scale <= 0) return;
+  // Screen y runs down; a larger offset moves the content up by offset x scale pixels.
+  float shift = 0;
+  if (r.max.y > view.max.y) shift = r.max.y - view.max.y;
+  if (r.min.y - shift < view.min.y) shift = r.min.y - view.min.y;
+  scrollTo(offset_ + shift / scale);
+}
+
 void ScrollList::scrollTo(float offset) {
   offset_ = std::clamp(offset, 0.f, maxOffset());
   placeContent();

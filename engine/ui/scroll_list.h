@@ -36,6 +36,9 @@ class ScrollList : public UiElement {
   /// Lays the rows out, keeps the offset in range, and raises onValueChanged
   /// if the value moved. Done every frame; call it to see rows added this frame.
   void refresh();
+  /// Scrolls the least that brings the screen rectangle `r` (a row's) into
+  /// the viewport; a row taller than the viewport shows its top.
+  void scrollIntoView(const Rect& r);
 
   bool takesDrag() const override { return true; }
   bool takesScroll() const override { return true; }

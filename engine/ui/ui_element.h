@@ -47,6 +47,9 @@ class UiElement : public Behaviour {
   virtual bool hitTest(Vec2 screen) const;
   /// Takes presses: true when it reacts to them or someone listens to onPointerDown/Up.
   virtual bool takesPress() const { return !onPointerDown.empty() || !onPointerUp.empty(); }
+  /// Can take the keyboard's and the pad's focus (see UiNavigation): what
+  /// takes presses, unless it is held like a finger (driving controls).
+  virtual bool navigable() const { return takesPress(); }
   /// Takes drags started on it or on its descendants (scrolling lists).
   virtual bool takesDrag() const { return false; }
   /// Takes mouse wheel steps over it or its descendants.

@@ -11,7 +11,7 @@
 
 namespace rl {
 
-UiSystem::UiSystem(Game& game) : game_(game), router_(game), input_(game, router_) {
+UiSystem::UiSystem(Game& game) : game_(game), router_(game), input_(game, router_), navigation_(game, router_) {
   game_.input().setLookDragFilter([this](Vec2 at) { return router_.topmostAt(at) == nullptr; });
 }
 
@@ -27,6 +27,8 @@ void UiSystem::beforeFrame() {
   followKeyboardText();
 }
 
+void UiSystem::afterUpdate() { navigation_.update(wantsTextInput()); }
+
 void UiSystem::followTouches() {
   std::set<int> present;
   for (const Touch& t : game_.input().touches()) {
@@ -34,6 +36,7 @@ void UiSystem::followTouches() {
     present.insert(t.id);
     auto it = touchesDown_.find(t.id);
     if (it == touchesDown_.end()) {
+      navigation_.pointerUsed();
       touchesDown_[t.id] = t.position;
       router_.down(t.id, t.position);
     } else if (it->second != t.position) {
@@ -61,6 +64,7 @@ void UiSystem::followMouse() {
   const bool tapped = in.mouseButtonDown(0) && !held;  // pressed and let go since the last frame
   Vec2 at = in.pointerPosition();
   if (!mouseDown_ && (held || tapped)) {
+    navigation_.pointerUsed();
     router_.down(kMousePointerId, at);
     mouseDown_ = true;
   } else if (mouseDown_ && held && at != mousePosition_) {
@@ -92,6 +96,7 @@ void UiSystem::paint(UiPainter& painter) {
   }
   for (const DrawEntry& entry : order)
     if (entry.element->popupOpen()) entry.element->paintPopup(painter);
+  navigation_.paintRing(painter);
 }
 
 }  // namespace rl

@@ -7,7 +7,8 @@
 //
 // Each frame it reads what the window fed into the game's Input (the mouse as
 // pointer kMousePointerId, every touch by its id, typed text, Backspace and
-// Return for the focused field) and routes it before the frame's updates; it
+// Return for the focused field, the keys and pad buttons of UiNavigation)
+// and routes it before the frame's updates; it
 // sees the Input state of the previous frame, one frame late, as a backend
 // event queue would; a click quicker than a frame (pressed and released
 // between two frames) still presses and releases. Tests drive input()
@@ -21,6 +22,7 @@
 #include "engine/core/system.h"
 #include "engine/ui/pointer_router.h"
 #include "engine/ui/ui_input.h"
+#include "engine/ui/ui_navigation.h"
 
 namespace rl {
 
@@ -35,10 +37,14 @@ class UiSystem : public System {
 
   UiInput& input() { return input_; }
   PointerRouter& router() { return router_; }
+  UiNavigation& navigation() { return navigation_; }
   /// An input field is focused: the window should collect text (on-screen keyboard).
   bool wantsTextInput() const;
 
   void beforeFrame() override;
+  /// Keys and pad buttons of this frame move the focus (after the frame's
+  /// updates, before lateUpdate: see UiNavigation::tookBack).
+  void afterUpdate() override;
   /// Draws every placed canvas, then open popups over everything.
   void paint(UiPainter& painter);
 
@@ -50,6 +56,7 @@ class UiSystem : public System {
   Game& game_;
   PointerRouter router_;
   UiInput input_;
+  UiNavigation navigation_;
   std::map<int, Vec2> touchesDown_;  // touch ids this system has pressed, with their last position
   bool mouseDown_ = false;
   Vec2 mousePosition_;

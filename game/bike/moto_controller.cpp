@@ -4,6 +4,7 @@
 
 #include "engine/physics/box_collider.h"
 #include "engine/physics/physics.h"
+#include "engine/physics/rigid_body.h"
 #include "engine/physics/sphere_collider.h"
 
 namespace rl {
@@ -20,6 +21,7 @@ void MotoController::awake() {
   const float yaw = transform().eulerAngles().y;
   transform().setRotation(Quat::fromEuler(0, yaw, 0));
   excludeWheelCollisions();
+  excludeOwnTriggerOverlaps();
 }
 
 void MotoController::excludeWheelCollisions() {
@@ -33,6 +35,21 @@ void MotoController::excludeWheelCollisions() {
   SphereCollider* front = motoGeometry.fPhysicsWheel->getComponent<SphereCollider>();
   physics().ignoreCollision(*box, *rear);
   physics().ignoreCollision(*box, *front);
+}
+
+void MotoController::excludeOwnTriggerOverlaps() {
+  // The bike's triggers (the scrape volumes on its flanks, the rider's capsule) listen for the
+  // ground and the static world, and they overlap the bike's own wheels all the time: those
+  // pairs are left out, so the simulation never tests them.
+  std::vector<Collider*> triggers, solids;
+  for (Collider* collider : gameObject().getComponentsInChildren<Collider>(true))
+    (collider->isTrigger() ? triggers : solids).push_back(collider);
+  for (Collider* trigger : triggers) {
+    const RigidBody* triggerBody = trigger->gameObject().getComponentInParent<RigidBody>(true);
+    for (Collider* solid : solids)
+      if (solid->gameObject().getComponentInParent<RigidBody>(true) != triggerBody)
+        physics().ignoreCollision(*trigger, *solid);
+  }
 }
 
 void MotoController::GearChange(float time) {

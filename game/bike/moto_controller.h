@@ -174,6 +174,7 @@ class MotoController : public NetworkBehaviour {
 
   // When created.
   void excludeWheelCollisions();
+  void excludeOwnTriggerOverlaps();
   // First frame.
   void findConsole();
   void giveCameraTarget();

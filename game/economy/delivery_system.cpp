@@ -40,6 +40,7 @@ void DeliverySystem::update() {
 void DeliverySystem::setUpFirstJob() {
   setShown(getPackageBtn.get(), false);
   setShown(deliverPackageBtn.get(), false);
+  showPointsOnMap();
   RandomizeGetPackagePoint();
   mt = DeliveryController::Instance(game())->gameObject().getComponent<MotoStatus>();
   firstTime = true;
@@ -75,6 +76,7 @@ DeliveryDistance* DeliverySystem::placeMarker(const std::string& prefab, const s
   if (points.empty()) return nullptr;
   GameObject* point = points[static_cast<size_t>(game().random().range(0, static_cast<int>(points.size())))].get();
   if (!point) return nullptr;
+  highlightOnMap(point);
   const Vec3 at = point->transform().position();
   GameObject& marker = game().templates().instantiate(prefab, at, Quat::identity());
   Transform& root = marker.transform();
@@ -91,6 +93,25 @@ void DeliverySystem::removeMarker(Ref<DeliveryDistance>& label) {
   if (DeliveryDistance* l = label.get())
     if (Transform* root = l->transform().parent()) game().destroy(root->gameObject());
   label.reset();
+}
+
+void DeliverySystem::showPointsOnMap() {
+  MinimapPoints& map = minimapPoints(game());
+  auto add = [&](const std::vector<Ref<GameObject>>& points, Color color, const char* label) {
+    for (const Ref<GameObject>& point : points) {
+      if (!point) continue;
+      const Vec3 at = point->transform().position();
+      mapPoints.emplace_back(point, map.add({.position = {at.x, at.z}, .color = color, .label = label,
+                                             .owner = &gameObject()}));
+    }
+  };
+  add(getPoints, getPointColor, "Coleta");
+  add(deliverPoints, deliverPointColor, "Entrega");
+}
+
+void DeliverySystem::highlightOnMap(const GameObject* target) {
+  MinimapPoints& map = minimapPoints(game());
+  for (const auto& [point, id] : mapPoints) map.setHighlighted(id, point.get() == target);
 }
 
 void DeliverySystem::writeDeliveryState(bool carrying) {

@@ -5,12 +5,17 @@
 // deliverPoints and the bike carries the bag. Near the drop-off the deliver
 // button pays a reward in [min, max] into the "Money" balance and the next
 // pick-up marker is placed. It waits, doing nothing, until the local bike
-// exists; each button is shown or hidden only when its state changes.
+// exists; each button is shown or hidden only when its state changes. Every
+// pick-up and drop-off point is on the minimap (MinimapPoints), the current
+// marker's point highlighted.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/behaviour.h"
 #include "engine/core/ref.h"
+#include "engine/math/color.h"
+#include "game/menus/minimap_points.h"
 
 namespace rl {
 
@@ -34,6 +39,9 @@ class DeliverySystem : public Behaviour {
   std::vector<Ref<GameObject>> deliverPoints;
   float min = 20;
   float max = 50;
+  /// The pick-up and drop-off points' colours on the minimap.
+  Color getPointColor{1.0f, 0.78f, 0.15f, 1};
+  Color deliverPointColor{0.3f, 0.85f, 1.0f, 1};
 
   /// A new pick-up marker; the carrying state ends. Also sets up the first job.
   void RandomizeGetPackagePoint();
@@ -54,12 +62,16 @@ class DeliverySystem : public Behaviour {
   /// A marker from `prefab` at a point drawn from `points`; its label, or nullptr.
   DeliveryDistance* placeMarker(const std::string& prefab, const std::vector<Ref<GameObject>>& points);
   void removeMarker(Ref<DeliveryDistance>& label);
+  void showPointsOnMap();
+  /// Highlights `target`'s point on the minimap and no other.
+  void highlightOnMap(const GameObject* target);
   void writeDeliveryState(bool carrying);
   void showEarnings();
 
   Ref<DeliveryDistance> getPackage;
   Ref<DeliveryDistance> deliver;
   Ref<MotoStatus> mt;
+  std::vector<std::pair<Ref<GameObject>, MinimapPoints::Id>> mapPoints;
   bool firstTime = false;
   float moneyAmount = 0;
 };

@@ -4,11 +4,18 @@
 // The marker's anchored position is offset - (bike.x, bike.z) x ratio, with
 // ratio = (ReferencePoints[0].x / ReferencePoints[1].x,
 //          ReferencePoints[0].y / ReferencePoints[1].y),
-// so two authored points give the scale and its sign: for a map of S canvas
-// units showing E metres, centred on the world origin, ReferencePoints
-// (-S, -S, 0) and (E, E, 0) put the marker where the bike is. While no local
-// bike exists the marker stays where it is. The first minimap of a game is
-// class-wide (Minimap::Instance).
+// so two authored points give the scale and its sign. Two ways to use it:
+// - a fixed map of S canvas units showing E metres, centred on the world
+//   origin: ReferencePoints (-S, -S, 0) and (E, E, 0) move a marker to where
+//   the bike is;
+// - a map that follows the bike: `player` is the map picture itself, with
+//   ReferencePoints (s, s, 0) and (1, 1, 0) for s canvas units per metre and
+//   `offset` = the picture centre's world (x, z) x s; the picture slides so
+//   the bike's place stays at the middle of the window showing it.
+// SetObject then gives any world point's place relative to the bike, so
+// places drawn from the window's middle line up with the picture. While no
+// local bike exists the marker stays where it is. The first minimap of a game
+// is class-wide (Minimap::Instance).
 #include <vector>
 
 #include "engine/core/behaviour.h"

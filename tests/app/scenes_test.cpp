@@ -170,6 +170,34 @@ TEST_P(EscapeQuits, FromThisScene) {
 
 INSTANTIATE_TEST_SUITE_P(GameScenes, EscapeQuits, testing::Values(kLoadingScene, kMenuScene, kPlayScene));
 
+// With the options open, the first Esc closes them and the next one quits.
+class EscapeClosesTheOptionsFirst : public GameScenes, public testing::WithParamInterface<int> {};
+
+TEST_P(EscapeClosesTheOptionsFirst, InThisScene) {
+  write(prefsOf(game), kMode, kModeSolo);
+  load(GetParam());
+  game.runFor(0.1f, kFrame);
+  Button* open = game.findFirst<Button>([](Button& b) { return b.gameObject().name() == "Abrir opcoes"; });
+  ASSERT_NE(open, nullptr);
+  open->onClick.invoke();
+  game.frame(kFrame);
+  GameObject* panel = game.find("Canvas opcoes/Opcoes");
+  ASSERT_TRUE(panel && panel->activeInHierarchy());
+  auto tapEscape = [&] {
+    game.input().setKey(Key::Escape, true);
+    game.frame(kFrame);
+    game.input().setKey(Key::Escape, false);
+    game.frame(kFrame);
+  };
+  tapEscape();
+  EXPECT_FALSE(panel->activeInHierarchy());
+  EXPECT_FALSE(game.quitRequested());
+  tapEscape();
+  EXPECT_TRUE(game.quitRequested());
+}
+
+INSTANTIATE_TEST_SUITE_P(GameScenes, EscapeClosesTheOptionsFirst, testing::Values(kMenuScene, kPlayScene));
+
 TEST_F(GameScenes, LeavingThePlaySceneEndsTheSession) {
   write(prefsOf(game), kMode, kModeSolo);
   load(kPlayScene);

@@ -19,6 +19,7 @@
 #include "game/economy/delivery_earnings_text.h"
 #include "game/economy/delivery_system.h"
 #include "game/menus/game_prefs.h"
+#include "game/menus/minimap_points.h"
 #include "game/menus/preference_keys.h"
 #include "tests/crash/crash_scene.h"
 
@@ -111,6 +112,27 @@ TEST_F(DeliveryJob, EachButtonShowsBelowFourMetresFromItsMarker) {
     EXPECT_FALSE(pickUp->activeSelf());
     EXPECT_EQ(dropOff->activeSelf(), c.shown) << "deliver";
   }
+}
+
+TEST_F(DeliveryJob, EveryPointIsOnTheMinimapWithTheCurrentTargetHighlighted) {
+  spawnBike();
+  pointsAt({0, 0, 2}, {30, 0, -40});
+  scene.frame(3);
+  auto highlighted = [&] {
+    std::vector<std::pair<Vec2, std::string>> out;
+    for (const auto& [id, p] : minimapPoints(scene.game).points())
+      if (p.highlighted) out.emplace_back(p.position, p.label);
+    return out;
+  };
+  EXPECT_EQ(minimapPoints(scene.game).points().size(), 2u) << "one pick-up and one drop-off point";
+  using Marked = std::vector<std::pair<Vec2, std::string>>;
+  EXPECT_EQ(highlighted(), (Marked{{{0, 2}, "Coleta"}}));
+  press(pickUp);
+  EXPECT_EQ(highlighted(), (Marked{{{30, -40}, "Entrega"}}));
+  scene.frame(2);
+  scene.game.destroy(job->gameObject());
+  scene.frame(2);
+  EXPECT_TRUE(minimapPoints(scene.game).points().empty()) << "the job's points go with it";
 }
 
 TEST_F(DeliveryJob, AMarkerMadeBesideTheRiderShowsItsButtonOnlyOnceItHasMeasured) {

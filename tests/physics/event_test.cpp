@@ -63,6 +63,22 @@ TEST_F(TriggerPass, AnIgnoredPairReportsNothing) {
   EXPECT_TRUE(gateEvents->events.empty());
 }
 
+TEST_F(TriggerPass, IgnoringAPairInsideExitsItAndLiftingTheIgnoreEntersItAgain) {
+  // The ball rests inside the gate (and falls asleep there): nothing moves to bring the
+  // pair up again but the ignore rule itself.
+  Collider& gate = *scene.game.find("gate")->getComponent<Collider>();
+  Collider& ballCollider = *ball->gameObject().getComponent<Collider>();
+  ball->setPosition({0, 0, 0});
+  scene.simulate(3.f);
+  scene.physics.ignoreCollision(gate, ballCollider);
+  scene.step(2);
+  EXPECT_EQ(gateEvents->events, (Events{"enter ball", "exit ball"}));
+  scene.physics.ignoreCollision(gate, ballCollider, false);
+  scene.step(2);
+  EXPECT_EQ(gateEvents->events, (Events{"enter ball", "exit ball", "enter ball"}));
+  EXPECT_EQ(ballEvents->events, (Events{"enter gate", "exit gate", "enter gate"}));
+}
+
 TEST(TriggerOnABody, FindsTaggedGroundAndReachesTheBodysObject) {
   // Like a bike's ground-contact volume: a trigger child of a falling body touches the ground.
   PhysicsScene scene;

@@ -20,8 +20,10 @@
 #include "game/bike/moto_controller.h"
 #include "game/bike/moto_suspension_manager.h"
 #include "game/bike/remote_bike_bodies.h"
+#include "game/content/bikes/bike_custom_parts.h"
 #include "game/content/bikes/bike_fittings.h"
 #include "game/content/bikes/bike_json.h"
+#include "game/content/bikes/bike_shapes.h"
 
 namespace rl {
 
@@ -198,14 +200,12 @@ void buildParts(Game& game, const BikeNodes& n, const json& parts) {
                               vec3From(part.at("position")));
     if (auto euler = part.find("rotation"); euler != part.end())
       piece.transform().setLocalRotation(Quat::fromEuler(vec3From(*euler)));
-    const std::string shape = part.at("shape").get<std::string>();
-    const Vec3 size = vec3From(part.at("size"));
-    MeshPtr mesh = shape == "sphere"     ? sphereMesh(size.x * 0.5f, 16, 10)
-                   : shape == "cylinder" ? cylinderMesh(size.x * 0.5f, size.y, 16)
-                   : shape == "capsule"  ? capsuleMesh(size.x * 0.5f, size.y, 12)
-                                         : boxMesh(size);
-    addMesh(piece, std::move(mesh), colorFrom(part.at("color")));
+    addMesh(piece, Mesh::fromData(shapeData(part), piece.name()), colorFrom(part.at("color")));
   }
+}
+
+BikeNodeLookup nodeLookup(const BikeNodes& n) {
+  return [&n](const std::string& name) -> GameObject& { return *n.byName(name); };
 }
 
 void configureController(MotoController& moto, const BikeNodes& n, const json& data,
@@ -282,6 +282,7 @@ GameObject& buildBike(Game& game, const std::string& id, const json& data) {
   buildRear(game, n, data, rearMaterial);
   if (auto pedals = data.find("pedals"); pedals != data.end()) buildPedals(game, n, *pedals);
   buildParts(game, n, data.value("parts", json::array()));
+  buildCustomParts(game, *n.root, data.value("categories", json::array()), nodeLookup(n));
 
   configureController(n.root->addComponent<MotoController>(), n, data, frontMaterial, rearMaterial);
   configureSuspension(n.root->addComponent<MotoSuspensionManager>(), n, data);
@@ -309,6 +310,7 @@ GameObject& buildBikeModel(Game& game, const std::string& id, const json& data) 
   n.spring = &child(game, "spring", *n.root, vec3From(rear.at("springPosition")));
   if (auto pedals = data.find("pedals"); pedals != data.end()) buildPedals(game, n, *pedals);
   buildParts(game, n, data.value("parts", json::array()));
+  drawDefaultParts(game, *n.root, data.value("categories", json::array()), nodeLookup(n));
   return *n.root;
 }
 

@@ -9,14 +9,15 @@
 namespace rl {
 namespace {
 
-constexpr float kMapMargin = 60;
+constexpr int kMaxMapPixels = 2048;
 constexpr Color kBuildingColor{0.55f, 0.53f, 0.50f};
 constexpr Color kRampColor{0.95f, 0.55f, 0.15f};
 
 /// Draws into RGBA pixels with world coordinates.
 class MapCanvas {
  public:
-  MapCanvas(Sprite& sprite, float extent) : sprite_(sprite), metresPerPixel_(extent / sprite.width) {}
+  MapCanvas(Sprite& sprite, const MapArea& area, float metresPerPixel)
+      : sprite_(sprite), area_(area), metresPerPixel_(metresPerPixel) {}
 
   /// Fills the axis-aligned world rectangle [min, max] (x, z).
   void fill(Vec2 min, Vec2 max, Color c) {
@@ -39,10 +40,10 @@ class MapCanvas {
   void clear(Color c) { fill({-1e9f, -1e9f}, {1e9f, 1e9f}, c); }
 
  private:
-  int column(float x) const { return static_cast<int>(std::floor(x / metresPerPixel_ + sprite_.width / 2.f)); }
-  int row(float z) const { return static_cast<int>(std::floor(sprite_.height / 2.f - z / metresPerPixel_)); }
+  int column(float x) const { return static_cast<int>(std::floor((x - area_.min.x) / metresPerPixel_)); }
+  int row(float z) const { return static_cast<int>(std::floor((area_.max.y - z) / metresPerPixel_)); }
   Vec2 worldAt(int x, int y) const {
-    return {(x + 0.5f - sprite_.width / 2.f) * metresPerPixel_, (sprite_.height / 2.f - y - 0.5f) * metresPerPixel_};
+    return {area_.min.x + (x + 0.5f) * metresPerPixel_, area_.max.y - (y + 0.5f) * metresPerPixel_};
   }
   void put(int x, int y, Color c) {
     uint8_t* p = &sprite_.rgba[(static_cast<size_t>(y) * sprite_.width + x) * 4];
@@ -53,6 +54,7 @@ class MapCanvas {
   }
 
   Sprite& sprite_;
+  MapArea area_;
   float metresPerPixel_;
 };
 
@@ -76,24 +78,44 @@ void drawBlocks(MapCanvas& map, const CityLayout& layout, const CityPlan& plan) 
     }
 }
 
-}  // namespace
-
-float cityMapExtent(const CityLayout& layout) {
-  CityPlan plan(layout.grid);
-  return std::max(plan.width(), plan.depth()) + 2 * kMapMargin;
+Vec2 straightDirection(const StraightLayout& s) {
+  return {std::sin(s.heading * kDeg2Rad), std::cos(s.heading * kDeg2Rad)};
 }
 
-SpritePtr renderCityMap(const CityLayout& layout, int pixels, float extent) {
-  pixels = std::clamp(pixels, 16, 2048);
-  extent = std::isfinite(extent) && extent > 1 ? extent : cityMapExtent(layout);
-  Sprite sprite{"mapa da cidade", pixels, pixels, std::vector<uint8_t>(static_cast<size_t>(pixels) * pixels * 4)};
-  MapCanvas map(sprite, extent);
+void include(MapArea& area, Vec2 p) {
+  area.min = {std::min(area.min.x, p.x), std::min(area.min.y, p.y)};
+  area.max = {std::max(area.max.x, p.x), std::max(area.max.y, p.y)};
+}
+
+}  // namespace
+
+MapArea cityMapArea(const CityLayout& layout) {
+  CityPlan plan(layout.grid);
+  MapArea area{plan.minCorner(), plan.maxCorner()};
+  const StraightLayout& s = layout.straight;
+  const Vec2 along = straightDirection(s) * s.length;
+  const Vec2 across = Vec2{straightDirection(s).y, -straightDirection(s).x} * (s.width / 2);
+  for (Vec2 end : {s.start, s.start + along}) {
+    include(area, end + across);
+    include(area, end - across);
+  }
+  const float margin = std::clamp(layout.borderMargin, 0.f, 500.f);
+  return {area.min - Vec2{margin, margin}, area.max + Vec2{margin, margin}};
+}
+
+SpritePtr renderCityMap(const CityLayout& layout, const MapArea& area, float metresPerPixel) {
+  const Vec2 size = area.size();
+  if (!(metresPerPixel > 0.01f)) metresPerPixel = 1;
+  metresPerPixel = std::max({metresPerPixel, size.x / kMaxMapPixels, size.y / kMaxMapPixels});
+  const int width = std::max(1, static_cast<int>(std::ceil(size.x / metresPerPixel)));
+  const int height = std::max(1, static_cast<int>(std::ceil(size.y / metresPerPixel)));
+  Sprite sprite{"mapa da cidade", width, height, std::vector<uint8_t>(static_cast<size_t>(width) * height * 4)};
+  MapCanvas map(sprite, area, metresPerPixel);
   CityPlan plan(layout.grid);
   map.clear(layout.grassColor);
   map.fill(plan.minCorner(), plan.maxCorner(), layout.asphaltColor);
   const StraightLayout& s = layout.straight;
-  Vec2 direction{std::sin(s.heading * kDeg2Rad), std::cos(s.heading * kDeg2Rad)};
-  map.fillTurned(s.start + direction * (s.length / 2), {s.width, s.length}, s.heading, layout.asphaltColor);
+  map.fillTurned(s.start + straightDirection(s) * (s.length / 2), {s.width, s.length}, s.heading, layout.asphaltColor);
   drawBlocks(map, layout, plan);
   for (const RampLayout& r : layout.ramps)
     map.fillTurned(r.position, {r.width, r.length * (r.landing ? 2 : 1) + r.table}, r.heading, kRampColor);

@@ -1,5 +1,6 @@
 #include "game/content/scenes/game_content.h"
 
+#include "game/ads/install_ads.h"
 #include "game/content/scenes/game_systems.h"
 #include "game/content/scenes/play_scene_parts.h"
 #include "game/content/scenes/scene_builders.h"
@@ -9,6 +10,7 @@ namespace rl {
 
 void registerGameContent(Game& game) {
   installGameSystems(game);
+  installGameAds(game);
   registerSubsystemContent(game);
   game.scenes().add(kLoadingScene, "Loading", buildLoadingScene);
   game.scenes().add(kMenuScene, "Menu", buildMenuScene);

@@ -16,6 +16,7 @@
 #include "game/economy/link.h"
 #include "game/economy/select_moto.h"
 #include "game/menus/rotate_in_y_axis.h"
+#include "game/ads/interstitial_break.h"
 
 namespace rl {
 namespace {
@@ -146,7 +147,10 @@ void buildMenuGarage(Game& game, Canvas& canvas) {
   selection.SelectBtn = Ref<GameObject>(&select.gameObject());
 
   addButton(game, root, "Jogar sozinho", "Jogar sozinho", {0, -260}, {360, 90}, 36)
-      .onClick.addListener([&selection] { selection.PlayGame(); });
+      .onClick.addListener([&game, &selection] {
+        // The interstitial, if one is ready, comes between the menu and the ride.
+        afterInterstitial(game, [&selection] { selection.PlayGame(); });
+      });
 }
 
 }  // namespace rl

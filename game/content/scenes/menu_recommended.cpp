@@ -5,6 +5,7 @@
 
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
+#include "engine/ui/navigation_scope.h"
 #include "engine/ui/ui_builder.h"
 #include "game/content/content_path.h"
 #include "game/menus/abrir_fechar.h"
@@ -87,6 +88,7 @@ void buildRecommendedGames(Game& game, Canvas& canvas) {
   AbrirFechar& closer = close.gameObject().addComponent<AbrirFechar>();
   GameObject& panelObject = panel.gameObject();
   close.onClick.addListener([&closer, &panelObject] { closer.hideIt(panelObject); });
+  panelObject.addComponent<NavigationScope>().onBack.addListener([&closer, &panelObject] { closer.hideIt(panelObject); });
 
   auto& open = createWidget<Button>(game, "Jogos", canvas.transform(), {0, 0}, {430, 30}, {120, 56});
   addLabel(open, "Jogos", 20);

@@ -8,6 +8,7 @@
 #include "game/content/scenes/scene_builders.h"
 #include "game/content/scenes/menu_recommended.h"
 #include "game/content/scenes/options_panel.h"
+#include "game/content/scenes/scene_ads.h"
 #include "game/content/scenes/title_card.h"
 #include "engine/ui/image.h"
 #include "game/menus/activate_object.h"
@@ -125,6 +126,8 @@ void buildMenuScene(Game& game) {
   buildOptionsPanel(game, canvas, OptionsPlace::Menu, {1, 0}, {-30, 30});
   // The wallet's error box goes last, over the rest.
   buildMenuWallet(game, canvas);
+  addMenuAds(game);
+  addAdsChoice(game);
 }
 
 }  // namespace rl

@@ -8,6 +8,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/dropdown.h"
 #include "engine/ui/image.h"
+#include "engine/ui/navigation_scope.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/toggle.h"
 #include "engine/ui/ui_builder.h"
@@ -216,6 +217,7 @@ void buildOptionsPanel(Game& game, Canvas& canvas, OptionsPlace place, Vec2 butt
   }
   UIManager& manager = game.create("UIManager", &root).addComponent<UIManager>();
   manager.panelMenu = Ref<GameObject>(&panel.gameObject());
+  panel.gameObject().addComponent<NavigationScope>().onBack.addListener([&manager] { manager.HideMenu(); });
   addLeaving(kit, manager);
 
   auto& open = createWidget<Button>(game, "Abrir opcoes", canvas.transform(), buttonAnchor, buttonAt, {160, 56});

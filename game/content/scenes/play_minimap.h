@@ -1,6 +1,8 @@
 #pragma once
-// The play screen's minimap: the city's map picture in the top middle-right
-// corner with the local bike's marker on it.
+// The play screen's minimap, in the top middle-right corner: a window onto
+// the whole city's map picture that slides so the local bike's marker stays
+// in its middle, with the registered MinimapPoints (deliveries, the workshop)
+// drawn over the picture.
 #include "engine/ui/canvas.h"
 #include "game/content/city/city_layout.h"
 

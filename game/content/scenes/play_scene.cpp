@@ -17,6 +17,8 @@
 #include "game/content/scenes/options_panel.h"
 #include "game/content/scenes/play_minimap.h"
 #include "game/content/scenes/play_scene_parts.h"
+#include "game/content/scenes/play_workshop.h"
+#include "game/content/scenes/scene_ads.h"
 #include "game/content/scenes/scene_builders.h"
 #include "game/menus/fps_counter.h"
 #include "game/menus/movement.h"
@@ -99,9 +101,10 @@ void addClouds(Game& game) {
 }
 
 // The minimap and the options, over the driving controls (the options panel
-// covers them while it is open).
-void addMapAndOptions(Game& game, const CityLayout& city) {
+// covers them while it is open). Returns their canvas.
+GameObject& addMapAndOptions(Game& game, const CityLayout& city) {
   Canvas& canvas = createCanvas(game, "Mapa e opcoes");
+  canvas.keyNavigation = Canvas::KeyNavigation::TabOnly;
   canvas.sortingOrder = 10;
   buildPlayMinimap(game, canvas, city);
   buildOptionsPanel(game, canvas, OptionsPlace::Play, {0, 1}, {24, -190});
@@ -109,6 +112,7 @@ void addMapAndOptions(Game& game, const CityLayout& city) {
   fps.fontSize = 22;
   fps.color = {0.9f, 1.0f, 0.6f};
   fps.gameObject().addComponent<FpsCounter>();
+  return canvas.gameObject();
 }
 
 }  // namespace
@@ -120,10 +124,12 @@ void buildPlayScene(Game& game) {
   addSun(game);
   GameObject& loadingScreen = addLoadingOverlay(game);
   addSession(game, loadingScreen);
-  addPlayScreen(game);
-  addMapAndOptions(game, city);
+  GameObject& playScreen = addPlayScreen(game);
+  GameObject& mapAndOptions = addMapAndOptions(game, city);
+  addWorkshop(game, playScreen, {Ref<GameObject>(mapAndOptions)});
   addClouds(game);
   addPlayCamera(game);
+  addPlayAds(game);
   game.create("Sair").addComponent<FecharJogo>();
   game.create("Pausa").addComponent<SoloPause>();
   game.create("Nomes").addComponent<ShowNames>();

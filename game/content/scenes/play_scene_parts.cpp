@@ -11,6 +11,7 @@
 #include "game/content/screens/leave_button.h"
 #include "game/content/screens/play_screen.h"
 #include "game/content/sounds/bike_sounds.h"
+#include "game/content/workshop/workshop_fitting.h"
 #include "game/rider/crash/respawn_button.h"
 
 namespace rl {
@@ -24,6 +25,8 @@ void registerSubsystemContent(Game& game) {
   registerTrickContent(game);
   registerEffectsContent(game);
   registerBikeSoundContent(game);
+  // After every fitting that gives a bike a screen canvas: the workshop lists them.
+  registerWorkshopContent(game);
   registerBikeTemplates(game);
 }
 
@@ -33,7 +36,7 @@ std::vector<std::string> playableBikeTemplates() {
   return ids;
 }
 
-void addPlayScreen(Game& game) {
+GameObject& addPlayScreen(Game& game) {
   GameObject& screen = buildPlayScreen(game);
   addRespawnButton(game, screen);
   addSignalButtons(game, screen);
@@ -41,6 +44,7 @@ void addPlayScreen(Game& game) {
   addDeliveryJob(game, screen);
   addLeaveButton(game, screen);
   addChatConsole(game, screen);
+  return screen;
 }
 
 void addPlayCamera(Game& game) { buildPlayCamera(game); }

@@ -13,8 +13,8 @@ namespace rl {
 void registerSubsystemContent(Game& game);
 /// The bike templates in the selection screen's order: bike id n is entry n.
 std::vector<std::string> playableBikeTemplates();
-/// The on-screen controls, with the respawn button.
-void addPlayScreen(Game& game);
+/// The on-screen controls, with the respawn button; returns the screen's root.
+GameObject& addPlayScreen(Game& game);
 /// The main camera of the play scene.
 void addPlayCamera(Game& game);
 

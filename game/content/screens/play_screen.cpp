@@ -82,6 +82,8 @@ void addSpeedReadout(Game& game, Transform& screen, PlayScreenControls& controls
 
 GameObject& buildPlayScreen(Game& game) {
   Canvas& canvas = createCanvas(game, "Controles");
+  // The arrows, Space and the pad ride the bike; Tab and Enter still reach the buttons.
+  canvas.keyNavigation = Canvas::KeyNavigation::TabOnly;
   Transform& screen = canvas.transform();
   addJoystick(game, screen);
 

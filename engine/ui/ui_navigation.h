@@ -1,0 +1,97 @@
+#pragma once
+// Menus without a mouse: the keyboard and the first game pad move a focus
+// between widgets, confirm the focused one and go back.
+//
+// Keys and buttons (read once per frame, before the frame's updates):
+// - move: the arrows and the pad's d-pad or left stick go to the nearest
+//   widget in that direction; Tab / Shift+Tab go to the next / previous one
+//   in reading order (rows top to bottom, then left to right), round the end;
+// - confirm: Enter, Space or the pad's A clicks the focused widget (a button
+//   clicks, a toggle flips, a dropdown opens, a text field starts typing);
+// - a slider's value steps with left / right (a twentieth of its range, at
+//   least 1 for whole numbers); an open dropdown's choice with up / down, and
+//   confirm or back close it;
+// - back: Esc or the pad's B, first closing an open dropdown, else ending the
+//   typing in a text field, else raising onBack of the topmost
+//   NavigationScope that listens to it. UiBackTaken tells the game's own
+//   Esc handling (quitting, from lateUpdate on) that the key was used up
+//   this frame.
+// Which widgets: navigable() ones that are shown and that a press at their
+// centre would reach (so widgets covered by a panel are skipped), inside the
+// topmost NavigationScope when one is active, else on every canvas. A
+// TabOnly canvas (outside a scope) takes only Tab and Enter. While a text
+// field takes typing only Tab, Return and Esc act, so letters and spaces
+// type.
+//
+// The focus is drawn as a ring round the widget from the first navigation key
+// until a pointer is used again; the first key only shows the focus (on the
+// first widget in reading order when none had it).
+#include <optional>
+#include <vector>
+
+#include "engine/core/ref.h"
+#include "engine/math/vector.h"
+
+namespace rl {
+
+class Game;
+class NavigationScope;
+class PointerRouter;
+class UiElement;
+class UiPainter;
+
+/// game.context().get<UiBackTaken>(): set each frame after the updates.
+struct UiBackTaken {
+  bool thisFrame = false;
+};
+
+class UiNavigation {
+ public:
+  /// How long a pad direction is held before it repeats, and then how often.
+  static constexpr float kRepeatDelay = 0.4f;
+  static constexpr float kRepeatInterval = 0.15f;
+
+  UiNavigation(Game& game, PointerRouter& router) : game_(game), router_(router) {}
+
+  /// Reads this frame's keys and pad; `typing`: a text field takes typing.
+  void update(bool typing);
+  /// A pointer went down: the focus ring hides until the next navigation key.
+  void pointerUsed() { ringShown_ = false; }
+
+  UiElement* focused() const;
+  bool ringShown() const { return ringShown_ && focused(); }
+  /// Back (Esc, the pad's B) was used up by the widgets this frame.
+  bool tookBack() const { return tookBack_; }
+  void paintRing(UiPainter& painter) const;
+
+ private:
+  enum class Move { None, Up, Down, Left, Right, Next, Previous };
+  struct Keys {
+    Move move = Move::None;
+    bool confirm = false;
+    bool back = false;
+  };
+  struct Layer {
+    std::vector<UiElement*> widgets;
+    NavigationScope* scope = nullptr;
+    bool full = true;
+  };
+
+  Keys readKeys(bool full, bool typing);
+  Move padDirection();
+  Layer currentLayer() const;
+  void moveFocus(Move move, const std::vector<UiElement*>& widgets);
+  bool stepFocused(Move move);
+  void confirmFocused();
+  bool goBack(NavigationScope* scope);
+
+  Game& game_;
+  PointerRouter& router_;
+  Ref<UiElement> focused_;
+  bool ringShown_ = false;
+  bool tookBack_ = false;
+  Move padHeld_ = Move::None;
+  float padRepeatAt_ = 0;
+};
+
+}  // namespace rl

@@ -1,0 +1,25 @@
+#pragma once
+// The workshop screens, one screen canvas shown while the local rider is in
+// the workshop:
+//   left          the list: the bike's categories, or a category's pieces,
+//                 each entry with its name and an icon drawn from the piece
+//   right         the paint panel: the slot chooser ("Primary", "Secondary")
+//                 over the colour picker, shown once a piece with paint is chosen
+//   bottom left   "Voltar": from the pieces back to the categories, from the
+//                 categories out of the workshop
+// A finger dragged across the middle third of the screen turns the camera.
+namespace rl {
+
+class GameObject;
+class Game;
+class OficinaSystem;
+
+inline constexpr const char* kWorkshopScreensName = "Oficina telas";
+inline constexpr const char* kWorkshopBackButtonName = "Voltar";
+
+/// Builds the screens, shown (so every widget is set up), for the system to hide.
+GameObject& buildWorkshopScreens(Game& game);
+/// Binds the back button to `system`.
+void wireWorkshopScreens(GameObject& screens, OficinaSystem& system);
+
+}  // namespace rl

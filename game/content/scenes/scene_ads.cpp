@@ -1,0 +1,74 @@
+#include "game/content/scenes/scene_ads.h"
+
+#include "engine/ads/ads_kit.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/ui_builder.h"
+#include "game/ads/banner.h"
+#include "game/ads/interstial.h"
+#include "game/ads/load_ad.h"
+#include "game/ads/ragdoll_ad.h"
+#include "game/ads/rewarded.h"
+#include "game/menus/game_prefs.h"
+#include "game/menus/preference_keys.h"
+
+namespace rl {
+namespace {
+
+constexpr Vec2 kCentre{0.5f, 0.5f};
+constexpr int kAdsSettingsRequested = -1;
+constexpr int kAdsSettingsAnswered = 0;
+// Over the rest of the menu.
+constexpr int kChoiceSortingOrder = 50;
+
+/// Stores the player's answer, applies it to the kit at once, and takes the panel down.
+void answer(Game& game, GameObject& panel, bool adsOn) {
+  PreferenceStore& prefs = prefsOf(game);
+  prefs.setInt(ads::kAdsOnPref, adsOn ? 1 : 0);
+  write(prefs, kAdsSettingsRequest, kAdsSettingsAnswered);
+  ads::AdsKit& kit = ads::adsKitOf(game);
+  ads::AdsSettings settings = kit.settings();
+  settings.adsOn = adsOn;
+  kit.setSettings(settings);
+  panel.setActive(false);
+}
+
+}  // namespace
+
+void addMenuAds(Game& game) {
+  GameObject& holder = game.create("Anuncios");
+  holder.addComponent<Interstial>();
+  holder.addComponent<LoadAd>();
+}
+
+void addPlayAds(Game& game) {
+  GameObject& holder = game.create("Anuncios");
+  holder.addComponent<Banner>().bannerPosition = ads::AdPosition::Bottom;
+  holder.addComponent<Rewarded>();
+  holder.addComponent<RagdollAd>();
+}
+
+GameObject& addAdsChoice(Game& game) {
+  Canvas& canvas = createCanvas(game, "Escolha de anuncios");
+  canvas.sortingOrder = kChoiceSortingOrder;
+  auto& panel = createWidget<Image>(game, "Anuncios", canvas.transform(), kCentre, {0, -40}, {820, 330});
+  panel.color = {0.10f, 0.12f, 0.16f, 0.97f};
+  panel.rounding = 12;
+  auto& title = createWidget<Text>(game, "Titulo", panel.transform(), kCentre, {0, 120}, {760, 50});
+  title.text = "Anúncios";
+  title.fontSize = 34;
+  auto& text = createWidget<Text>(game, "Explicacao", panel.transform(), kCentre, {0, 35}, {760, 110});
+  text.text = "Os anúncios deste jogo mostram outros jogos que recomendamos.\nVocê quer ver anúncios?";
+  text.fontSize = 24;
+  GameObject& object = panel.gameObject();
+  auto& yes = createWidget<Button>(game, "Mostrar anuncios", panel.transform(), kCentre, {-190, -100}, {340, 70});
+  addLabel(yes, "Mostrar anúncios", 26);
+  yes.onClick.addListener([&game, &object] { answer(game, object, true); });
+  auto& no = createWidget<Button>(game, "Sem anuncios", panel.transform(), kCentre, {190, -100}, {340, 70});
+  addLabel(no, "Não mostrar anúncios", 26);
+  no.onClick.addListener([&game, &object] { answer(game, object, false); });
+  object.setActive(read(prefsOf(game), kAdsSettingsRequest) == kAdsSettingsRequested);
+  return object;
+}
+
+}  // namespace rl

@@ -1,0 +1,154 @@
+// The placements where the scenes put them, played as a player would with
+// pointer presses: the interstitial between the menu and the ride and its
+// close button, the ride screen's banner under and clear of the driving
+// controls, no full-screen ad during a ride, and the options' ads button.
+#include <gtest/gtest.h>
+
+#include "engine/ads/ads_kit.h"
+#include "engine/ads/widget_ad_surface.h"
+#include "engine/core/link_opener.h"
+#include "engine/net/in_memory_transport.h"
+#include "engine/net/network_manager.h"
+#include "engine/ui/button.h"
+#include "engine/ui/hold_button.h"
+#include "engine/ui/joystick.h"
+#include "engine/ui/ui_system.h"
+#include "game/ads/interstial.h"
+#include "game/ads/load_ad.h"
+#include "game/content/scenes/game_content.h"
+#include "game/content/scenes/scene_indices.h"
+#include "game/menus/game_prefs.h"
+#include "game/menus/preference_keys.h"
+#include "game/session/nexo_relay.h"
+#include "tests/net/free_port.h"
+
+namespace rl {
+namespace {
+
+constexpr float kFrame = 1.f / 60;
+using Surface = ads::WidgetAdSurface;
+
+struct AdsInScenes : testing::Test {
+  InMemoryHub hub;
+  Game game{GameConfig{.logToFile = false, .name = "ads"}};
+  std::vector<std::string> opened;
+
+  AdsInScenes() {
+    game.log().setEcho(false);
+    game.log().setCapture(true);
+    game.input().setScreenSize({1280, 720});
+    game.context().get<SoloPort>().port = test::freeUdpPort();
+    game.context().get<LinkOpener>().launch = [this](const std::string& address) {
+      opened.push_back(address);
+      return true;
+    };
+    registerGameContent(game);
+  }
+  UiInput& ui() { return game.system<UiSystem>()->input(); }
+  Button* button(const char* name) { return ui().find<Button>(name); }
+  void click(const char* name) {
+    Button* b = button(name);
+    ASSERT_NE(b, nullptr) << name;
+    ui().click(*b);
+    game.runFor(0.1f, kFrame);
+  }
+  /// The play scene's session then runs in memory instead of over UDP.
+  void rideInMemory() {
+    ASSERT_EQ(game.scenes().current(), kPlayScene);
+    NetworkManager::instance(game)->setTransport(std::make_unique<InMemoryTransport>(hub, "solo"));
+  }
+  void loadAndWait(int scene, float seconds) {
+    if (scene == kPlayScene) write(prefsOf(game), kMode, kModeSolo);
+    game.scenes().load(scene);
+    game.frame(kFrame);
+    if (scene == kPlayScene) rideInMemory();
+    game.runFor(seconds, kFrame);
+  }
+  void backgroundAndBack() {
+    game.setApplicationPause(true);
+    game.runFor(0.1f, kFrame);
+    game.setApplicationPause(false);
+    game.runFor(0.1f, kFrame);
+  }
+};
+
+TEST_F(AdsInScenes, AnInterstitialComesBetweenTheMenuAndTheRideUntilItsCloseButton) {
+  loadAndWait(kMenuScene, 1);
+  ASSERT_TRUE(Interstial::shared(game)._interstitialAd);
+  click("Jogar sozinho");
+  EXPECT_EQ(game.scenes().current(), kMenuScene) << "the ad comes first";
+  ASSERT_NE(button(Surface::kCloseButtonName), nullptr);
+  // The ad covers the menu: its buttons under it take no press.
+  ui().click(*ui().find<Button>("Jogar sozinho"));
+  game.runFor(0.1f, kFrame);
+  EXPECT_EQ(game.scenes().current(), kMenuScene);
+  click(Surface::kLinkButtonName);
+  EXPECT_EQ(opened.size(), 1u);
+  EXPECT_EQ(game.scenes().current(), kMenuScene) << "following the link leaves the ad up";
+
+  click(Surface::kCloseButtonName);
+  EXPECT_EQ(button(Surface::kCloseButtonName), nullptr);
+  EXPECT_EQ(game.scenes().current(), kPlayScene);
+  EXPECT_EQ(read(prefsOf(game), kMode), kModeSolo);
+  for (const std::string& error : game.log().capturedErrors()) ADD_FAILURE() << error;
+}
+
+TEST_F(AdsInScenes, TheRideScreensBannerLiesUnderTheControlsAndClearOfTheirButtons) {
+  loadAndWait(kPlayScene, 1);
+  Button* strip = ui().find<Button>(std::string(Surface::kBannerName) + "/Faixa");
+  ASSERT_NE(strip, nullptr);
+  const Rect banner = strip->screenRect();
+  EXPECT_GT(banner.width(), 0);
+  for (HoldButton* control : game.findAll<HoldButton>(/*includeInactive=*/true))
+    EXPECT_EQ(banner.intersect(control->screenRect()).width() * banner.intersect(control->screenRect()).height(), 0)
+        << control->gameObject().name();
+  // Where the steering area and the strip meet, a thumb steers.
+  Joystick* stick = ui().find<Joystick>("Joystick");
+  ASSERT_NE(stick, nullptr);
+  const Rect shared = banner.intersect(stick->screenRect());
+  ASSERT_GT(shared.width(), 0);
+  ui().pointerDown(3, shared.center());
+  game.frame(kFrame);
+  EXPECT_TRUE(stick->active());
+  ui().pointerUp(3);
+  game.frame(kFrame);
+  EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(AdsInScenes, ComingBackDuringARideShowsNoFullScreenAd) {
+  loadAndWait(kMenuScene, 1);
+  ASSERT_TRUE(LoadAd::shared(game)._appOpenAd) << "the menu loaded an app-open ad";
+  loadAndWait(kPlayScene, 1);
+  backgroundAndBack();
+  EXPECT_EQ(button(Surface::kCloseButtonName), nullptr);
+  // The same return in the menu shows it.
+  loadAndWait(kMenuScene, 0.2f);
+  LoadAd* placement = game.findAll<LoadAd>().front();
+  placement->LoadAppOpenAd();
+  game.runFor(1, kFrame);
+  backgroundAndBack();
+  EXPECT_NE(button(Surface::kCloseButtonName), nullptr);
+}
+
+TEST_F(AdsInScenes, TheOptionsAdsButtonAsksAndNoAdsMeansNone) {
+  loadAndWait(kMenuScene, 1);
+  EXPECT_EQ(button("Sem anuncios"), nullptr) << "asked only on request";
+  click("Abrir opcoes");
+  click("Privacidade de anuncios");
+  EXPECT_EQ(game.scenes().current(), kLoadingScene);
+  game.runFor(2.5f, kFrame);
+  ASSERT_EQ(game.scenes().current(), kMenuScene);
+  click("Sem anuncios");
+  EXPECT_EQ(prefsOf(game).getInt(ads::kAdsOnPref, 1), 0);
+  EXPECT_EQ(read(prefsOf(game), kAdsSettingsRequest), 0);
+  EXPECT_FALSE(ads::adsKitOf(game).settings().adsOn);
+  EXPECT_EQ(button("Sem anuncios"), nullptr);
+  click("Jogar sozinho");
+  EXPECT_EQ(button(Surface::kCloseButtonName), nullptr) << "the interstitial held is not shown";
+  EXPECT_EQ(game.scenes().current(), kPlayScene);
+  game.runFor(1, kFrame);
+  EXPECT_EQ(ui().find<Button>(std::string(Surface::kBannerName) + "/Faixa"), nullptr);
+}
+
+}  // namespace
+}  // namespace rl
