@@ -39,11 +39,13 @@ class Input {
   static constexpr float kMouseAxisPerPixel = 0.1f;
   static constexpr int kMouseButtons = 8;
 
-  /// While a text field takes the keyboard (setTextEntry), every key reads as
-  /// up here, so typing a chat line drives, turns and quits nothing.
-  bool key(Key k) const { return !textEntry_ && held_[index(k)]; }
-  bool keyDown(Key k) const { return !textEntry_ && down_[index(k)]; }
-  bool keyUp(Key k) const { return !textEntry_ && up_[index(k)]; }
+  /// While a text field takes the keyboard (setTextEntry), the keys that type
+  /// (letters, digits, space, the arrows) read as up here, so typing a chat
+  /// line drives and turns nothing; the keys that edit or leave a field
+  /// (Return, Backspace, Esc, Tab, Shift, Ctrl) read as they are.
+  bool key(Key k) const { return !hiddenByTyping(k) && held_[index(k)]; }
+  bool keyDown(Key k) const { return !hiddenByTyping(k) && down_[index(k)]; }
+  bool keyUp(Key k) const { return !hiddenByTyping(k) && up_[index(k)]; }
   /// Presses since the last frame, the keyboard's own repeats while held
   /// included: what text editing counts (two quick Backspaces delete two
   /// letters). Counted during text entry too: the text field reads it.
@@ -92,6 +94,7 @@ class Input {
 
  private:
   static size_t index(Key k) { return static_cast<size_t>(k); }
+  bool hiddenByTyping(Key k) const;
   static constexpr size_t kKeys = static_cast<size_t>(Key::Count);
 
   struct RawTouch {

@@ -78,13 +78,15 @@ void UiSystem::followMouse() {
 }
 
 void UiSystem::followKeyboardText() {
-  InputField* field = game_.context().get<UiFocus>().field.get();
+  UiFocus& focus = game_.context().get<UiFocus>();
   Input& in = game_.input();
-  in.setTextEntry(field != nullptr);
-  if (!field) return;
-  if (!in.text().empty()) field->insertText(in.text());
-  for (int i = 0; i < in.keyPresses(Key::Backspace); ++i) field->deleteBackward();
-  if (in.keyPresses(Key::Return) > 0) field->submit();
+  if (InputField* field = focus.field.get()) {
+    if (!in.text().empty()) field->insertText(in.text());
+    for (int i = 0; i < in.keyPresses(Key::Backspace); ++i) field->deleteBackward();
+    if (in.keyDown(Key::Return)) field->submit();
+  }
+  // Decided after a submit, so the keys of a frame that ends the typing already ride.
+  in.setTextEntry(focus.field.get() != nullptr);
 }
 
 void UiSystem::paint(UiPainter& painter) {

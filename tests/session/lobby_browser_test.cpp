@@ -19,6 +19,7 @@
 #include "game/menus/preference_keys.h"
 #include "game/session/app_version.h"
 #include "game/session/lobby_name_rule.h"
+#include "game/session/lobby_ping.h"
 #include "game/session/multiplayer_manager.h"
 #include "game/session/nexo_relay.h"
 #include "game/session/online_services.h"
@@ -123,10 +124,12 @@ class LobbyBrowser : public ::testing::Test {
     host.signIn();
   }
   /// Lobbies made by `host`, oldest first.
-  services::LobbyRecord publish(const std::string& name, const std::string& version, int maxPlayers = 4) {
+  services::LobbyRecord publish(const std::string& name, const std::string& version, int maxPlayers = 4,
+                                const std::string& relayNode = "") {
     services::CreateLobbyOptions options;
     options.data.push_back({kStartKey, "ABCDEFGH", services::DataVisibility::Member});
     options.data.push_back({kVersionKey, version, services::DataVisibility::Public});
+    if (!relayNode.empty()) options.data.push_back({kRelayNodeKey, relayNode, services::DataVisibility::Public});
     return host.await(host.online->lobby().create(name, maxPlayers, options));
   }
   std::string ownVersion() { return applicationVersion(*browser.game); }
@@ -256,6 +259,34 @@ TEST_F(LobbyBrowser, TheFirstFrameLeavesTheLobbiesAnEarlierSessionLeftThePlayerI
   const auto listed = host.await(host.online->lobby().query(lobbyListingOptions())).results;
   ASSERT_EQ(listed.size(), 2u);
   for (const services::LobbyRecord& lobby : listed) EXPECT_EQ(lobby.players.size(), 1u) << lobby.name;
+}
+
+TEST_F(LobbyBrowser, EachRowShowsTheRoundTripToItsLobbysRelayNodeOrNoneItCanTrust) {
+  const services::RelayAllocation allocation = host.await(host.online->relay().createAllocation(4));
+  const std::string node = relayNodeText(allocation.endpoint.address, allocation.endpoint.port);
+  publish("Sem relay", ownVersion());
+  publish("Nome", ownVersion(), 4, "relay.example.com:" + std::to_string(allocation.endpoint.port));
+  publish("Porta", ownVersion(), 4, allocation.endpoint.address + ":99999");
+  publish("Ninguem", ownVersion(), 4, "127.0.0.1:9");
+  publish("Relay", ownVersion(), 4, node);
+  browser.signIn();
+  browser.enterMenu();
+  browser.listFirstPage();
+  for (int page = 0; page < 2; ++page) {
+    browser.browser->Continue(0);
+    ASSERT_TRUE(browser.runUntil([&] { return !browser.browser->refreshing; }));
+  }
+  auto ping = [&](const std::string& name) {
+    for (ServerPanelManager* row : browser.rows())
+      if (row->lobby.name == name) return row->gameObject().getComponent<LobbyPing>()->label->text;
+    return std::string("no row");
+  };
+  ASSERT_TRUE(browser.runUntil([&] { return ping("Relay").ends_with(" ms") && ping("Ninguem") != kPingMeasuring; },
+                               4000));
+  EXPECT_EQ(ping("Sem relay"), kPingUnknown);
+  EXPECT_EQ(ping("Nome"), kPingUnknown) << "names are not looked up";
+  EXPECT_EQ(ping("Porta"), kPingUnknown);
+  EXPECT_EQ(ping("Ninguem"), kPingUnknown) << "nothing answered at that address";
 }
 
 struct HostCase {

@@ -5,6 +5,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
+#include "engine/ui/navigation_scope.h"
 #include "engine/ui/scroll_list.h"
 #include "engine/ui/ui_builder.h"
 #include "engine/ui/vertical_layout.h"
@@ -61,7 +62,8 @@ void addList(Game& game, Transform& panel, MultiplayerManager& manager) {
   struct Column {
     const char* title;
     float x, width;
-  } columns[] = {{"Sala", kListX - 200, 250}, {"Jogadores", kListX + 10, 120}, {"Versão", kListX + 145, 90}};
+  } columns[] = {{"Sala", kListX - 200, 250}, {"Jogadores", kListX + 10, 120}, {"Versão", kListX + 145, 90},
+                {"Ping", kListX + 215, 70}};
   for (const Column& c : columns)
     addText(game, panel, "Coluna", c.title, {c.x, top}, {c.width, 30}, 20, {0.75f, 0.78f, 0.85f},
             TextAnchor::MiddleCenter);
@@ -157,6 +159,7 @@ void buildMenuLobby(Game& game, Canvas& menu) {
   addHostForm(game, p, manager);
   buildDirectConnect(game, p, manager, {kFormX, -40});
   GameObject& panelObject = panel.gameObject();
+  panelObject.addComponent<NavigationScope>().onBack.addListener([&panelObject] { panelObject.setActive(false); });
   addButton(game, p, "Fechar online", "Fechar", {520, 305}, {150, 44})
       .onClick.addListener([&panelObject] { panelObject.setActive(false); });
   addOutdatedNotice(game, p, manager);

@@ -5,6 +5,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/ui_builder.h"
+#include "game/session/lobby_ping.h"
 #include "game/session/server_panel_manager.h"
 
 namespace rl {
@@ -67,6 +68,7 @@ GameObject& buildRow(Game& game) {
   panel.Indicator = Ref<Image>(&bar);
   panel.Indicators = fillBands();
   panel.Version = Ref<Text>(&addColumn(game, t, "Versao", 410, 90, TextAnchor::MiddleCenter));
+  row.addComponent<LobbyPing>().label = Ref<Text>(&addColumn(game, t, "Ping", 505, 70, TextAnchor::MiddleCenter));
   auto& join = createWidget<Button>(game, "Entrar", t, kRight, {-10, 0}, {110, 42});
   addLabel(join, "Entrar", 22);
   join.onClick.addListener([&panel] { panel.Join(); });

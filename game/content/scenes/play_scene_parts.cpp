@@ -9,6 +9,7 @@
 #include "game/content/rider/trick_content.h"
 #include "game/content/screens/chat_console_screen.h"
 #include "game/content/screens/leave_button.h"
+#include "game/content/screens/lobby_code_label.h"
 #include "game/content/screens/play_screen.h"
 #include "game/content/sounds/bike_sounds.h"
 #include "game/content/workshop/workshop_fitting.h"
@@ -44,6 +45,7 @@ GameObject& addPlayScreen(Game& game) {
   addDeliveryJob(game, screen);
   addLeaveButton(game, screen);
   addChatConsole(game, screen);
+  addLobbyCodeLabel(game, screen);
   return screen;
 }
 
