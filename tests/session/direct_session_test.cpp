@@ -4,6 +4,9 @@
 // to reach them.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "game/session/direct_address.h"
 #include "tests/session/session_peer.h"
 
@@ -42,7 +45,13 @@ TEST(DirectSession, AClientWithNobodyAtTheAddressEndsOnTheMenuSayingWhere) {
   SessionPeer client("client", Medium{}, kPoints);
   storeDirect(client, "127.0.0.1", port);
   client.enterPlayScene(kModeDirectClient);
-  ASSERT_TRUE(runUntil({&client}, nullptr, [&] { return onMenu(client); }, 1200));
+  // The connect gives up after the transport's timeout, in wall time.
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  while (!onMenu(client) && std::chrono::steady_clock::now() < giveUp) {
+    client.frame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_TRUE(onMenu(client));
   EXPECT_EQ(errorOf(client), std::string(kDirectJoinFailedText) + "127.0.0.1:" + std::to_string(port));
 }
 

@@ -11,7 +11,11 @@
 namespace rl {
 namespace {
 
-constexpr Vec2 kConsoleSize{440, 196};
+constexpr Vec2 kConsoleSize{420, 196};
+/// The open console hangs under the "Chat" button, between "Sair" and the map.
+constexpr Vec2 kOpenAt{-60, -64};
+/// Where the closed console waits: above the screen, out of sight and out of reach.
+constexpr Vec2 kClosedAt{-60, 4000};
 constexpr float kLineHeight = 26;
 /// Longest typed message, in code points; the message itself is cut to its 509 bytes.
 constexpr int kTypedMessageLimit = 509;
@@ -46,11 +50,41 @@ class FollowNewestLine : public Behaviour {
   int shownLines_ = 0;
 };
 
+/// "Chat" opens and closes the console; while closed it counts the lines that came.
+class ChatToggle : public Behaviour {
+ public:
+  Ref<RectTransform> console;
+  Ref<ScrollList> lines;
+  Ref<Text> label;
+
+  void toggle() {
+    open_ = !open_;
+    if (RectTransform* r = console.get()) r->anchoredPosition = open_ ? kOpenAt : kClosedAt;
+    unread_ = 0;
+    show();
+  }
+  void update() override {
+    Transform* shown = lines.get() ? lines->content() : nullptr;
+    const int count = shown ? shown->childCount() : 0;
+    if (count > seen_ && !open_) unread_ += count - seen_;
+    if (count != seen_) show();
+    seen_ = count;
+  }
+
+ private:
+  void show() {
+    if (Text* t = label.get()) t->text = unread_ > 0 ? "Chat (" + std::to_string(unread_ > 99 ? 99 : unread_) + ")" : "Chat";
+  }
+  bool open_ = false;
+  int seen_ = 0;
+  int unread_ = 0;
+};
+
 }  // namespace
 
 GameObject& addChatConsole(Game& game, GameObject& screen) {
   game.templates().add(kChatLineTemplateId, buildChatLine);
-  auto& backdrop = createWidget<Image>(game, "Console", screen.transform(), {0.5f, 0}, {-15, 10}, kConsoleSize);
+  auto& backdrop = createWidget<Image>(game, "Console", screen.transform(), {0.5f, 1}, kClosedAt, kConsoleSize);
   backdrop.color = {0.05f, 0.06f, 0.09f, 0.45f};
   backdrop.rounding = 8;
   backdrop.raycastTarget = false;
@@ -67,6 +101,14 @@ GameObject& addChatConsole(Game& game, GameObject& screen) {
   console.TextBoxPrefab = kChatLineTemplateId;
   send.onClick.addListener([&console] { console.MessageSend(); });
   typed.onSubmit.addListener([&console](const std::string&) { console.MessageSend(); });
+
+  auto& open = createWidget<Button>(game, "Chat", screen.transform(), {0.5f, 1}, {20, -14}, {110, 44});
+  Text& caption = addLabel(open, "Chat", 22);
+  ChatToggle& toggle = open.gameObject().addComponent<ChatToggle>();
+  toggle.console = backdrop.gameObject().getComponent<RectTransform>();
+  toggle.lines = Ref<ScrollList>(&lines);
+  toggle.label = Ref<Text>(&caption);
+  open.onClick.addListener([&toggle] { toggle.toggle(); });
   return backdrop.gameObject();
 }
 

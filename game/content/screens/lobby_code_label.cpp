@@ -27,8 +27,9 @@ class LobbyCodeText : public Behaviour {
 }  // namespace
 
 void addLobbyCodeLabel(Game& game, GameObject& screen) {
-  auto& label = createWidget<Text>(game, "Codigo da sala", screen.transform(), {0.5f, 1}, {-200, -100}, {420, 30});
+  auto& label = createWidget<Text>(game, "Codigo da sala", screen.transform(), {0, 1}, {24, -315}, {420, 30});
   label.fontSize = 18;
+  label.alignment = TextAnchor::MiddleLeft;
   label.outlineWidth = 1.5f;
   label.gameObject().addComponent<LobbyCodeText>().label = Ref<Text>(&label);
 }
