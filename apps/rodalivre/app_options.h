@@ -27,8 +27,23 @@ struct AppOptions {
   /// Bike to ride, stored as the chosen bike before the play scene starts.
   std::optional<int> bike;
 
+  /// Online without a window: host a listed session (a dedicated host), or join a listed lobby by name or id.
+  bool host = false;
+  std::string join;
+  /// The hosted lobby's name and size, as the menu's host form takes them.
+  std::string lobbyName = "Servidor";
+  int maxPlayers = 5;
+  /// The rider's name shown to the other players (stored as the player's name).
+  std::optional<std::string> playerName;
+  /// The online services' base address for this run (else the stored one).
+  std::string servicesUrl;
+  /// A host's load line every so many seconds.
+  double loadEvery = 60;
+
   /// A run that is a ride without a window by nature.
   bool scriptedRide() const { return !ride.empty() || bots > 0; }
+  /// A headless peer of an online session.
+  bool online() const { return host || !join.empty(); }
 };
 
 }  // namespace rl

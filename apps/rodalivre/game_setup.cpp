@@ -25,9 +25,10 @@ std::unique_ptr<Game> makeGame(const AppOptions& options, bool headless) {
   GameConfig config;
   config.name = "rodalivre";
   config.simulatedClock = headless;
-  // A player gets a different spawn point from one game to the next; a
-  // headless ride keeps the fixed seed so it can be run again identically.
-  if (!headless) config.seed = std::random_device{}();
+  // A player gets a different spawn point from one game to the next (the
+  // peers of an online session too); a headless ride keeps the fixed seed so
+  // it can be run again identically.
+  if (!headless || options.online()) config.seed = std::random_device{}();
   auto game = std::make_unique<Game>(config);
   game->context().get<GamePrefs>().store = openPrefs(options);
   game->addSystem(std::make_unique<SoundSystem>(

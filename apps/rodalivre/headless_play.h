@@ -11,4 +11,8 @@ namespace rl {
 /// Exit status of the run (see game/ride/headless_ride.h).
 int playHeadless(Game& game, const AppOptions& options, std::ostream& out);
 
+/// A headless peer of an online session (--host or --join), until SIGINT or
+/// SIGTERM, --seconds, or the session's end (see game/ride/online_ride.h).
+int playOnline(Game& game, const AppOptions& options, std::ostream& out);
+
 }  // namespace rl

@@ -16,12 +16,14 @@
 #include "engine/prefs/prefs_cli.h"
 #include "engine/services/services_endpoint.h"
 #include "engine/window/run_loop.h"
+#include "engine/net/utf8.h"
 #include "engine/window/window.h"
 #include "game/content/bikes/bike_templates.h"
 #include "game/content/scenes/scene_indices.h"
 #include "game/menus/preference_keys.h"
 #include "game/menus/game_prefs.h"
 #include "game/ride/ride_length.h"
+#include "game/session/lobby_name_rule.h"
 #include "game/session/online_services.h"
 #include "server/app/service_host.h"
 
@@ -34,15 +36,19 @@ using rl::AppOptions;
 constexpr int kBadCommandLine = 2;
 constexpr int kMaxBots = 64;
 constexpr int kMaxFrames = 1000000;
+constexpr int kMaxLobbyPlayers = 64;
+/// What the replicated name holds.
+constexpr size_t kMaxRiderNameBytes = 29;
 
-/// A ride length: finite, above 0, at most a day. Checked on the text, so "nan" and "1e308" are refused.
-CLI::Validator rideLength() {
+/// A length of time (`what` names it): finite, above 0, at most a day. Checked on
+/// the text, so "nan" and "1e308" are refused.
+CLI::Validator secondsUpToADay(const char* what) {
   return CLI::Validator(
-      [](std::string& text) -> std::string {
+      [what](std::string& text) -> std::string {
         char* end = nullptr;
         const double seconds = std::strtod(text.c_str(), &end);
         if (end == text.c_str() || *end != '\0' || !rl::isRideLength(seconds))
-          return fmt::format("a ride lasts more than 0 and at most {:.0f} seconds (24 h), not {}", rl::kMaxRideSeconds,
+          return fmt::format("{} more than 0 and at most {:.0f} seconds (24 h), not {}", what, rl::kMaxRideSeconds,
                              text.substr(0, 40));
         return {};
       },
@@ -64,6 +70,43 @@ std::optional<int> parse(CLI::App& app, int argc, char** argv) {
   return std::nullopt;
 }
 
+/// A lobby name the menu's host form would accept.
+CLI::Validator lobbyName() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        if (rl::lobbyNameAccepted(text + std::string(rl::kInputEndMarker))) return {};
+        return "a lobby name is 1 to 11 letters, digits or _ (no spaces or accents)";
+      },
+      "NAME");
+}
+
+/// Other players see the rider's name: it must be valid UTF-8 and fit the name plate.
+CLI::Validator riderName() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        if (!text.empty() && text.size() <= kMaxRiderNameBytes && rl::utf8::isValid(text)) return {};
+        return fmt::format("a rider's name is 1 to {} bytes of UTF-8", kMaxRiderNameBytes);
+      },
+      "NAME");
+}
+
+void describeOnlineOptions(CLI::App& app, AppOptions& o) {
+  auto* host = app.add_flag("--host", o.host,
+                            "With --headless: host an online session listed in the lobby service until stopped "
+                            "(SIGINT or SIGTERM), riding nothing unless --ride or --bots");
+  auto* join = app.add_option("--join", o.join, "With --headless: join the listed lobby with this name or id");
+  host->excludes(join);
+  app.add_option("--lobby-name", o.lobbyName, "Name of the hosted lobby")->check(lobbyName())->needs(host);
+  app.add_option("--max-players", o.maxPlayers, "Players the hosted lobby takes, the host included")
+      ->check(CLI::Range(1, kMaxLobbyPlayers))
+      ->needs(host);
+  app.add_option("--name", o.playerName, "The rider's name other players see (stored as the player's name)")
+      ->check(riderName());
+  app.add_option("--services", o.servicesUrl, "Base address of the online services for this run (http://HOST:PORT)");
+  app.add_option("--load-every", o.loadEvery, "A host's load line every so many seconds")
+      ->check(secondsUpToADay("the time between load lines is"));
+}
+
 void describeOptions(CLI::App& app, AppOptions& o) {
   app.add_flag("--headless", o.headless, "Run without a window: a short bot ride (or the --ride script), then a summary");
   app.add_flag("--solo", o.solo, "Ride at once (solo) instead of starting at the loading screen and the menu");
@@ -75,10 +118,12 @@ void describeOptions(CLI::App& app, AppOptions& o) {
   app.add_option("--ride", o.ride, "Ride script (JSON) to play headless")->check(CLI::ExistingFile);
   app.add_option("--telemetry", o.telemetry, "Where a ride writes its telemetry (JSON lines)");
   app.add_option("--bots", o.bots, "Bots that ride alongside, headless")->check(CLI::Range(0, kMaxBots));
-  app.add_option("--seconds", o.seconds, "Length of a headless run, at most 86400 (24 h)")->check(rideLength());
+  app.add_option("--seconds", o.seconds, "Length of a headless run, at most 86400 (24 h)")
+      ->check(secondsUpToADay("a ride lasts"));
   app.add_option("--audio-out", o.audioOut, "Headless runs: record the game's sound to this WAV file");
   app.add_option("--bike", o.bike, "Bike id to ride (stored as the chosen bike)")
       ->check(CLI::Range(0, rl::bikeTemplateCount() - 1));
+  describeOnlineOptions(app, o);
 }
 
 // `prefs` takes its own words; they are handed over untouched, with a
@@ -140,16 +185,24 @@ int main(int argc, char** argv) {
   // Without a display a window cannot open, and a short bot ride stands in
   // for it (a screenshot cannot, so that run fails in the window layer). A
   // headless run with nothing to ride is a bot ride too.
-  const bool wantsWindow = !options.headless && !options.scriptedRide();
+  const bool wantsWindow = !options.headless && !options.scriptedRide() && !options.online();
   const bool fallBackToHeadless = wantsWindow && !rl::displayAvailable() && options.screenshot.empty();
   if (fallBackToHeadless)
     std::cout << "No display found: running headless with a bot ride instead of opening a window\n";
   const bool headless = !wantsWindow || fallBackToHeadless;
-  if (headless && !options.scriptedRide()) options.bots = 1;
+  if (headless && !options.scriptedRide() && !options.online()) options.bots = 1;
 
+  if (options.online() && !options.headless) {
+    std::cerr << "rodalivre: --host and --join run headless: add --headless\nRun rodalivre --help for the options.\n";
+    return kBadCommandLine;
+  }
   auto game = rl::makeGame(options, headless);
+  if (options.playerName) write(rl::prefsOf(*game), rl::kPlayerName, *options.playerName);
   // Destroyed before the game: its calls complete on the game's main thread.
-  rl::OnlineServices online(*game);
+  rl::OnlineServices online(*game, options.servicesUrl.empty()
+                                       ? rl::services::endpointFromPrefs(rl::prefsOf(*game))
+                                       : rl::services::ServicesEndpoint::at(options.servicesUrl));
+  if (options.online()) return rl::playOnline(*game, options, std::cout);
   if (headless) return rl::playHeadless(*game, options, std::cout);
   return runWithWindow(*game, options);
 }

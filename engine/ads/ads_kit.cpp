@@ -87,12 +87,16 @@ void AdsKit::frame() {
     deliver([self = shared_from_this(), state] { self->appStateChanged.invoke(state); });
   }
   const double now = game_.time().realTime();
+  // Answered after being taken out: an answer may ask for the next ad.
   std::vector<Pending> due;
-  std::erase_if(pending_, [&](Pending& p) {
-    if (p.due > now) return false;
-    due.push_back(std::move(p));
-    return true;
-  });
+  for (auto it = pending_.begin(); it != pending_.end();) {
+    if (it->due > now) {
+      ++it;
+      continue;
+    }
+    due.push_back(std::move(*it));
+    it = pending_.erase(it);
+  }
   for (Pending& p : due) answer(p.answer);
 }
 

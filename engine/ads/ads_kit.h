@@ -73,6 +73,9 @@ class AdsKit : public std::enable_shared_from_this<AdsKit> {
   /// Delivers an answer or an event (see the main-thread switch).
   void deliver(std::function<void()> event);
   SurfaceId nextSurfaceId() { return ++lastSurfaceId_; }
+  /// A full-screen ad is on the screen: another cannot be shown until it is closed.
+  bool fullScreenUp() const { return fullScreenUp_; }
+  void setFullScreenUp(bool up) { fullScreenUp_ = up; }
   /// Opens an ad's link through the game's link opener (http and https only).
   void openLink(const std::string& link);
 
@@ -98,6 +101,7 @@ class AdsKit : public std::enable_shared_from_this<AdsKit> {
   size_t nextHouseAd_ = 0;
   SurfaceId lastSurfaceId_ = 0;
   bool eventsOnMainThread_ = false;
+  bool fullScreenUp_ = false;
   bool initialized_ = false;
   bool paused_ = false;
 };
@@ -105,7 +109,9 @@ class AdsKit : public std::enable_shared_from_this<AdsKit> {
 /// The game's kit; a game that has none gets a headless kit without house ads.
 AdsKit& adsKitOf(Game& game);
 /// Gives the game this kit, replacing the one it had (ads of the old kit can
-/// no longer be shown). The kit is stepped at the start of every frame.
+/// no longer be shown). The kit is stepped at the start of every frame by a
+/// System the first install adds, so the first kit of a game is installed (or
+/// first asked for) outside the systems' own calls: at set-up or by a behaviour.
 AdsKit& installAdsKit(Game& game, AdsKit::Setup setup);
 
 }  // namespace rl::ads

@@ -18,7 +18,7 @@ FullScreenAd::FullScreenAd(std::weak_ptr<AdsKit> kit, std::string unitId, std::s
 
 bool FullScreenAd::canShowAd() const {
   std::shared_ptr<AdsKit> kit = kit_.lock();
-  return state_ == State::Ready && kit && kit->settings().adsOn;
+  return state_ == State::Ready && kit && kit->settings().adsOn && !kit->fullScreenUp();
 }
 
 void FullScreenAd::destroy() {
@@ -41,12 +41,15 @@ void FullScreenAd::present(std::function<void()> watched) {
                                           : AdError{AdErrorCode::AlreadyShown, "The ad was already shown"});
     return;
   }
-  if (kit->showFails()) {
+  if (!kit->settings().adsOn || kit->fullScreenUp() || kit->showFails()) {
     state_ = State::Done;
-    fail(*kit, {AdErrorCode::ShowFailed, "The ad could not be shown"});
+    fail(*kit, {AdErrorCode::ShowFailed, !kit->settings().adsOn ? "Ads are switched off"
+                                         : kit->fullScreenUp()  ? "Another ad is on the screen"
+                                                                : "The ad could not be shown"});
     return;
   }
   state_ = State::Showing;
+  kit->setFullScreenUp(true);
   std::shared_ptr<FullScreenAd> self = shared_from_this();
   std::weak_ptr<AdsKit> weakKit = kit_;
   auto clicked = [self, weakKit] {
@@ -59,6 +62,7 @@ void FullScreenAd::present(std::function<void()> watched) {
     self->state_ = State::Done;
     std::shared_ptr<AdsKit> k = weakKit.lock();
     if (!k) return;
+    k->setFullScreenUp(false);
     if (watched) k->deliver(watched);
     k->deliver([self] { fire(self->onAdFullScreenContentClosed); });
   };

@@ -8,7 +8,8 @@
 //   then (rewarded ads) the reward, and onAdFullScreenContentClosed when the
 //   player closes it;
 // or only onAdFullScreenContentFailed when the show fails (the show-failure
-// setting, an ad already shown, an ad destroyed). Events are delivered as the
+// setting, ads switched off, another full-screen ad on the screen, an ad
+// already shown, an ad destroyed). Events are delivered as the
 // kit's main-thread switch says. An ad keeps itself alive while it is shown,
 // and its events reach the handlers set at the moment each is raised.
 #include <functional>
@@ -36,7 +37,8 @@ class FullScreenAd : public std::enable_shared_from_this<FullScreenAd> {
   std::function<void()> onAdFullScreenContentClosed;
   std::function<void(AdError)> onAdFullScreenContentFailed;
 
-  /// Loaded, not shown yet, not destroyed, its kit is still the game's and ads are on.
+  /// Loaded, not shown yet, not destroyed, its kit is still the game's, ads
+  /// are on and no other full-screen ad is on the screen.
   bool canShowAd() const;
   /// The ad can no longer be shown (one on the screen stays until closed).
   void destroy();

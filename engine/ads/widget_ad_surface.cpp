@@ -6,6 +6,7 @@
 #include "engine/core/game.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
+#include "engine/ui/navigation_scope.h"
 #include "engine/ui/ui_builder.h"
 
 namespace rl::ads {
@@ -112,12 +113,15 @@ void WidgetAdSurface::showFullScreen(const HouseAd& ad, std::function<void()> cl
   auto& close = createWidget<Button>(game_, kCloseButtonName, p, {1, 1}, {-12, -12}, {64, 64});
   addLabel(close, "X", 34);
   auto shared = std::make_shared<std::function<void()>>(std::move(closed));
-  close.onClick.addListener([this, shared] {
+  auto closeIt = [this, shared] {
     if (!*shared) return;
     auto closing = std::exchange(*shared, nullptr);
     takeDownFullScreen();
     closing();
-  });
+  };
+  close.onClick.addListener(closeIt);
+  // Keys and the pad move between "Abrir" and "X" only; back (Esc) closes the ad.
+  canvas.gameObject().addComponent<NavigationScope>().onBack.addListener(closeIt);
   fullScreen_ = Ref<GameObject>(&canvas.gameObject());
 }
 

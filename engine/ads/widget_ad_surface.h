@@ -8,7 +8,8 @@
 //
 // A full-screen ad lies over everything and blocks every pointer to what is
 // under it: the ad's picture and title, a button that follows its link and a
-// close button ("X"). It survives scene loads until the player closes it.
+// close button ("X"); keys move between those two only, and back (Esc, the
+// pad's B) closes it too. It survives scene loads until the player closes it.
 #include <map>
 
 #include "engine/ads/ad_surface.h"

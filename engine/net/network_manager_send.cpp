@@ -49,6 +49,8 @@ void NetworkManager::queueDirtyVariables(bool allReliable) {
         if (!v->dirty() && !(allReliable && owedSomewhere())) continue;
         const bool wasDirty = v->dirty();
         v->clearDirty();
+        // Every peer has, or is still owed, the form last sent.
+        if (wasDirty && !v->takeNewWireForm() && !(allReliable && owedSomewhere())) continue;
         const bool streams = wasDirty && v->sendsAsLatestState(tick_, config.streamTicks) && !allReliable;
         for (Peer* p : peers) streams ? p->owed.owe(key) : p->owed.forgive(key);
         if (streams) continue;

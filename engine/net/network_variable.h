@@ -20,6 +20,20 @@
 // Every change a peer takes is stamped with the number of the packet that
 // carried it, and a value from an older packet than the one already taken is
 // never applied, so values never go back whichever way they came.
+//
+// A float may declare the precision its readers need (FixedPoint: a range and
+// a step). It then holds only values of that precision: a write is rounded to
+// the nearest step (clamped into the range) before it is compared and kept, so
+// a write within half a step of the value held is unchanged, sends nothing and
+// raises nothing, and every peer holds the very value the owner holds. It
+// travels as a fixed-point code of 1 to 3 bytes, and every change streams as
+// latest state. A value that code reads back and eases from its own last value
+// (a lag towards a target) would stall half a step short of its target: such
+// values keep full precision.
+//
+// A write that leaves the wire form as it was last sent (the value went and
+// came back within one tick) sends nothing.
+#include <concepts>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -27,6 +41,7 @@
 #include <vector>
 
 #include "engine/net/drop_reason.h"
+#include "engine/net/fixed_point.h"
 #include "engine/net/net_codec.h"
 #include "engine/net/plausible_value.h"
 #include "engine/net/signal.h"
@@ -69,7 +84,7 @@ class NetworkVariableBase {
   /// the variable was last sent within `streamTicks` of `tick`. Records `tick` as
   /// the one it is sent in.
   bool sendsAsLatestState(uint32_t tick, uint32_t streamTicks) {
-    const bool streaming = streams() && sentOnce_ && tick - lastSentTick_ <= streamTicks;
+    const bool streaming = streams() && (alwaysStreams() || (sentOnce_ && tick - lastSentTick_ <= streamTicks));
     lastSentTick_ = tick;
     sentOnce_ = true;
     return streaming;
@@ -78,6 +93,16 @@ class NetworkVariableBase {
   /// brought it) is at least as new as the value this variable holds.
   bool isFresh(int64_t stamp) const { return stamp >= stamp_; }
   void setStamp(int64_t stamp) { stamp_ = stamp; }
+  /// Whether the value's wire form differs from the one it was last sent in;
+  /// when it does, the form now is recorded as the one sent.
+  bool takeNewWireForm() {
+    std::vector<uint8_t> form;
+    writeValue(form);
+    if (sentFormKnown_ && form == sentForm_) return false;
+    sentForm_ = std::move(form);
+    sentFormKnown_ = true;
+    return true;
+  }
 
   /// Appends the current value in its wire form.
   virtual void writeValue(std::vector<uint8_t>& out) const = 0;
@@ -99,9 +124,13 @@ class NetworkVariableBase {
 
  private:
   virtual bool streams() const = 0;
+  /// Every change streams, not only those following a recent one.
+  virtual bool alwaysStreams() const { return false; }
 
   uint16_t index_;
   bool dirty_ = false;
+  bool sentFormKnown_ = false;
+  std::vector<uint8_t> sentForm_;
   bool sentOnce_ = false;
   uint32_t lastSentTick_ = 0;
   int64_t stamp_ = kNoStamp;
@@ -111,15 +140,23 @@ template <NetSerializable T>
 class NetworkVariable : public NetworkVariableBase {
  public:
   NetworkVariable(NetworkBehaviour* owner, T initial) : NetworkVariableBase(owner), value_(std::move(initial)) {}
+  /// A float whose readers need only `precision` (see the top of this file).
+  NetworkVariable(NetworkBehaviour* owner, T initial, FixedPoint precision)
+    requires std::same_as<T, float>
+      : NetworkVariableBase(owner), value_(precision.quantise(initial)), precision_(precision) {}
 
   const T& value() const { return value_; }
+  /// The declared precision of a float, if it has one.
+  const std::optional<FixedPoint>& precision() const { return precision_; }
 
   /// Owner only. Raises onValueChanged here and sends the value at the next tick,
-  /// unless it equals the current one.
+  /// unless it equals the current one (after rounding to the declared precision).
   void setValue(const T& v) {
-    if (!permitWrite() || NetCodec<T>::equal(value_, v)) return;
+    if (!permitWrite()) return;
+    const T held = heldForm(v);
+    if (NetCodec<T>::equal(value_, held)) return;
     markDirty();
-    change(v, true);
+    change(held, true);
   }
 
   /// (old value, new value)
@@ -127,6 +164,8 @@ class NetworkVariable : public NetworkVariableBase {
 
   void writeValue(std::vector<uint8_t>& out) const override {
     ByteWriter w(out);
+    if constexpr (std::same_as<T, float>)
+      if (precision_) return precision_->write(w, value_);
     NetCodec<T>::write(w, value_);
   }
 
@@ -148,9 +187,18 @@ class NetworkVariable : public NetworkVariableBase {
 
  private:
   bool streams() const override { return kStreamsAsLatestState<T>; }
+  bool alwaysStreams() const override { return precision_.has_value(); }
 
+  /// What this variable holds of a value written to it.
+  T heldForm(const T& v) const {
+    if constexpr (std::same_as<T, float>)
+      if (precision_) return precision_->quantise(v);
+    return v;
+  }
   /// Reads into `incoming`, a copy of the current value, so fields that do not travel stay as they are.
-  static std::optional<DropReason> decode(ByteReader& r, T& incoming) {
+  std::optional<DropReason> decode(ByteReader& r, T& incoming) const {
+    if constexpr (std::same_as<T, float>)
+      if (precision_) return precision_->read(r, incoming);
     NetCodec<T>::read(r, incoming);
     if (!r.ok()) return DropReason::MalformedValue;
     if (!isPlausible(incoming)) return DropReason::ImplausibleValue;
@@ -166,6 +214,7 @@ class NetworkVariable : public NetworkVariableBase {
   }
 
   T value_;
+  std::optional<FixedPoint> precision_;
 };
 
 }  // namespace rl

@@ -69,7 +69,13 @@ bool UdpTransport::createHost(bool asServer) {
   host_->maximumPacketSize = settings_.maxPacketSize;
   host_->maximumWaitingData = settings_.maxWaitingData;
   host_->duplicatePeers = settings_.maxPeersPerAddress;
-  if (settings_.mtu) host_->mtu = settings_.mtu;
+  if (settings_.mtu) {
+    // enet_host_create has already reset every peer with the default MTU
+    // (1400), and a connection's datagrams take the MTU its peer got there:
+    // without this a large packet's fragments would exceed the limit asked.
+    host_->mtu = settings_.mtu;
+    for (size_t i = 0; i < host_->peerCount; ++i) host_->peers[i].mtu = settings_.mtu;
+  }
   host_->intercept = &UdpTransport::interceptThunk;
   return true;
 }

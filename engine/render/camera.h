@@ -25,6 +25,12 @@ class Camera : public Behaviour {
   /// Nothing farther than this is drawn (the render distance).
   float farClipPlane() const { return far_; }
   void setFarClipPlane(float d) { far_ = d; }
+  /// A camera that has not taken its place yet (a follow camera with nothing
+  /// to follow): frames seen through it are drawn as usual but not worth
+  /// presenting (Renderer::lastFrameWorthShowing), so a window keeps showing
+  /// what it showed before rather than a view about to jump away.
+  bool waiting() const { return waiting_; }
+  void setWaiting(bool waiting) { waiting_ = waiting; }
 
   /// The camera the scene is seen through: the first active, enabled camera
   /// tagged "MainCamera", else the first active, enabled camera; nullptr when
@@ -42,6 +48,7 @@ class Camera : public Behaviour {
   float fieldOfView_ = 60;
   float near_ = 0.3f;
   float far_ = 1000;
+  bool waiting_ = false;
 };
 
 /// Where a world point appears on screen through the main camera, for labels

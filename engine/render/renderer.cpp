@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/core/game.h"
+#include "engine/render/camera.h"
 #include "engine/render/frame_builder.h"
 
 namespace rl {
@@ -57,6 +58,10 @@ void Renderer::removeOverlay(OverlayId id) {
 
 void Renderer::render() {
   gathered_ = false;
+  // A frame drawn while a scene load waits for the end of the frame shows a
+  // scene about to be replaced (or none yet, before the first).
+  const Camera* main = Camera::main(game_);
+  worthShowing_ = !game_.scenes().loadPending() && !(main && main->waiting());
   if (backend_->drawsPixels()) {
     gatherFrame();
     backend_->drawScene(view_, list_);

@@ -41,6 +41,12 @@ class Renderer : public System {
   void removeOverlay(OverlayId id);
 
   void render() override;
+  /// Whether the last render() is worth presenting: not while a scene load is
+  /// pending (the frame shows a scene about to be replaced, or nothing before
+  /// the first), nor through a main camera that is waiting. A window presents
+  /// only such frames, so the first of a scene already shows what its camera
+  /// is there to show, never a black or passing view.
+  bool lastFrameWorthShowing() const { return worthShowing_; }
 
   /// What the last render() drew. A backend that draws no pixels gets no
   /// frames at all (nothing would be shown); asking for them then gathers
@@ -68,6 +74,7 @@ class Renderer : public System {
   FrameView view_;
   DrawList list_;
   bool gathered_ = false;  // view_ and list_ hold the current frame
+  bool worthShowing_ = false;
 };
 
 /// The game's Renderer, added (headless) on first call.

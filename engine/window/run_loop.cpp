@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "engine/core/game.h"
+#include "engine/render/renderer.h"
 #include "engine/render/screenshot.h"
 #include "engine/window/gamepad.h"
 #include "engine/window/window_driver.h"
@@ -18,6 +19,10 @@ using Clock = std::chrono::steady_clock;
 // Frames longer than this (a breakpoint, a dragged window) count as this long.
 constexpr float kLongestFrame = 0.25f;
 constexpr float kScreenshotFrame = 1.f / 60;
+// Frames in a row a window draws without presenting (while nothing is worth
+// showing) before it presents one anyway: a scene whose camera never takes its
+// place still shows up.
+constexpr int kMostFramesHeldBack = 600;
 
 // Sleeps until `next` when the game asks for a frame rate, then schedules the next frame.
 void pace(Game& game, Clock::time_point& next) {
@@ -63,12 +68,20 @@ int runWindowed(Game& game, const RunOptions& o) {
   auto last = Clock::now();
   auto next = last;
   int result = 0;
-  for (int frame = 0; !game.quitRequested() && !limitReached(frame, o.frames); ++frame) {
+  int heldBack = 0;
+  // Only frames worth showing are presented, and only those count as rendered.
+  for (int shown = 0; !game.quitRequested() && !limitReached(shown, o.frames);) {
     auto now = Clock::now();
     float measured = std::chrono::duration<float>(now - last).count();
     last = now;
     driver.frame(screenshot ? kScreenshotFrame : std::clamp(measured, 1e-4f, kLongestFrame));
-    if (screenshot && limitReached(frame + 1, o.frames)) {
+    if (!renderOf(game).lastFrameWorthShowing() && ++heldBack < kMostFramesHeldBack) {
+      if (!screenshot) pace(game, next);
+      continue;
+    }
+    heldBack = 0;
+    ++shown;
+    if (screenshot && limitReached(shown, o.frames)) {
       if (!writeScreenshotPNG(o.screenshotPath)) {
         game.log().error("Screenshot not written: {}", o.screenshotPath);
         result = 1;

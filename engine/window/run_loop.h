@@ -12,10 +12,12 @@ class Game;
 
 struct RunOptions {
   WindowOptions window;
-  /// Stop after this many frames (0: run until the game quits).
+  /// Stop after this many frames presented (0: run until the game quits).
+  /// A frame not worth showing (Renderer::lastFrameWorthShowing) is drawn but
+  /// neither presented nor counted, unless hundreds come in a row.
   int frames = 0;
-  /// When set, frames are stepped by a fixed 1/60 s and the last one is
-  /// written to this PNG before quitting (needs `frames`).
+  /// When set, frames are stepped by a fixed 1/60 s and the last one
+  /// presented is written to this PNG before quitting (needs `frames`).
   std::string screenshotPath;
 };
 

@@ -43,6 +43,7 @@ class Target : public NetworkBehaviour {
   NetworkVariable<Color> paint{this, Color::white()};
   NetworkVariable<FixedString32> name{this, FixedString32()};
   NetworkVariable<FixedString512> chat{this, FixedString512()};
+  NetworkVariable<float> gauge{this, 0.f, FixedPoint{-10, 10, 0.01f}};
   ServerRpc<uint64_t, int32_t, int32_t, Vec3, Quat> call{this, [](RpcContext, uint64_t, int32_t, int32_t, Vec3, Quat) {}};
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 // The house ads: the recommended-games catalogue bundled with the game, each
-// game an ad (its title, its link, the catalogue's placeholder picture).
+// game an ad: its title, its link and a poster in a colour of its own.
 #include <filesystem>
 #include <memory>
 #include <vector>

@@ -12,19 +12,28 @@ void Interstial::start() {
 }
 
 void Interstial::LoadInterstitialAd() {
-  if (isOnEditor) return;
-  Shared& s = shared(game());
+  if (!isOnEditor) load(game(), _adUnitId, Ref<Interstial>(this));
+}
+
+void Interstial::load(Game& game, const std::string& unitId, Ref<Interstial> loader) {
+  Shared& s = shared(game);
   if (s._interstitialAd) {
     s._interstitialAd->destroy();
     s._interstitialAd.reset();
   }
-  game().log().info("Loading the interstitial ad.");
-  Game& g = game();
-  Ref<Interstial> self(this);
-  ads::InterstitialAd::load(ads::adsKitOf(g), _adUnitId, ads::AdRequest{},
-                            [&g, self](std::shared_ptr<ads::InterstitialAd> ad, std::optional<ads::AdError> error) {
-                              adLoaded(g, self, std::move(ad), error);
+  s.unitId = unitId;
+  game.log().info("Loading the interstitial ad.");
+  ads::InterstitialAd::load(ads::adsKitOf(game), unitId, ads::AdRequest{},
+                            [&game, loader](std::shared_ptr<ads::InterstitialAd> ad, std::optional<ads::AdError> error) {
+                              adLoaded(game, loader, std::move(ad), error);
                             });
+}
+
+void Interstial::loadNext(Game& game) {
+  if (Interstial* t = shared(game).eventTarget.get())
+    t->LoadInterstitialAd();
+  else
+    load(game, shared(game).unitId, nullptr);
 }
 
 void Interstial::adLoaded(Game& game, Ref<Interstial> loader, std::shared_ptr<ads::InterstitialAd> ad,
@@ -40,17 +49,13 @@ void Interstial::adLoaded(Game& game, Ref<Interstial> loader, std::shared_ptr<ad
   auto target = [&game]() -> Interstial* { return shared(game).eventTarget.get(); };
   forwardAdEvents(*ad, target);
   // Closing, or failing to show, loads the next ad.
-  ad->onAdFullScreenContentClosed = [target] {
-    if (Interstial* t = target()) {
-      t->OnAdFullScreenContentClosed.invoke();
-      t->LoadInterstitialAd();
-    }
+  ad->onAdFullScreenContentClosed = [&game, target] {
+    if (Interstial* t = target()) t->OnAdFullScreenContentClosed.invoke();
+    loadNext(game);
   };
-  ad->onAdFullScreenContentFailed = [target](ads::AdError failure) {
-    if (Interstial* t = target()) {
-      t->OnAdFullScreenContentFailed.invoke(failure);
-      t->LoadInterstitialAd();
-    }
+  ad->onAdFullScreenContentFailed = [&game, target](ads::AdError failure) {
+    if (Interstial* t = target()) t->OnAdFullScreenContentFailed.invoke(failure);
+    loadNext(game);
   };
 }
 

@@ -3,8 +3,9 @@
 //
 // The first start of any instance in a run loads an ad; the ad is held
 // class-wide, so a placement in a later scene shows what an earlier one
-// loaded. Closing the ad, or its failing to show, loads the next one; a load
-// that fails is not retried. With isOnEditor set, loading and showing do nothing.
+// loaded. Closing the ad, or its failing to show, loads the next one (for the
+// unit of the last load when the placement that showed it is gone by then); a
+// load that fails is not retried. With isOnEditor set, loading and showing do nothing.
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,6 +28,9 @@ class Interstial : public Behaviour, public FullScreenNotifications {
     bool loaded = false;
     /// Whose notifications the held ad's events reach (see full_screen_notifications.h).
     Ref<Interstial> eventTarget;
+    /// The unit of the last load: the next ad is asked for it when the
+    /// placement that showed the ad is gone by the time it closes.
+    std::string unitId;
   };
   static Shared& shared(Game& game) { return game.context().get<Shared>(); }
 
@@ -39,6 +43,9 @@ class Interstial : public Behaviour, public FullScreenNotifications {
   void ShowInterstitialAd();
 
  private:
+  static void load(Game& game, const std::string& unitId, Ref<Interstial> loader);
+  /// After a close or a failed show: through the placement, or without it when it is gone.
+  static void loadNext(Game& game);
   static void adLoaded(Game& game, Ref<Interstial> loader, std::shared_ptr<ads::InterstitialAd> ad,
                        const std::optional<ads::AdError>& error);
 };

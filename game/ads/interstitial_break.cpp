@@ -1,6 +1,8 @@
 #include "game/ads/interstitial_break.h"
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "game/ads/interstial.h"
 

@@ -7,12 +7,16 @@ namespace rl {
 
 void LoadAd::awake() {
   Ref<LoadAd> self(this);
-  subscription_ = ads::adsKitOf(game()).appStateChanged.addListener([self](ads::AppState state) {
+  ads::AdsKit& kit = ads::adsKitOf(game());
+  subscribedTo_ = kit.weak_from_this();
+  subscription_ = kit.appStateChanged.addListener([self](ads::AppState state) {
     if (LoadAd* placement = self.get()) placement->OnAppStateChanged(state);
   });
 }
 
-void LoadAd::onDestroy() { ads::adsKitOf(game()).appStateChanged.removeListener(subscription_); }
+void LoadAd::onDestroy() {
+  if (std::shared_ptr<ads::AdsKit> kit = subscribedTo_.lock()) kit->appStateChanged.removeListener(subscription_);
+}
 
 void LoadAd::start() {
   startAdsKit(game());

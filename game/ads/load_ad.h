@@ -53,6 +53,7 @@ class LoadAd : public Behaviour, public FullScreenNotifications {
  private:
   static void adLoaded(Game& game, Ref<LoadAd> loader, std::shared_ptr<ads::AppOpenAd> ad,
                        const std::optional<ads::AdError>& error);
+  std::weak_ptr<ads::AdsKit> subscribedTo_;
   int subscription_ = 0;
 };
 

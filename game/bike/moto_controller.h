@@ -83,13 +83,14 @@ class MotoController : public NetworkBehaviour {
   float customSteerAxis = 0;
   /// Smoothed throttle (positive) or brake (negative), -1 .. 1; local to the owner copy.
   float customAccelerationAxis = 0;
-  /// Lean input, -1 .. 1.
+  /// Lean input, -1 .. 1. Exact on the wire: the controls ease it from its own last value.
   NetworkVariable<float> customLeanAxis{this, 0.f};
-  /// Unsmoothed throttle: twice the sum of the pressed drive buttons' directions (-2, 0, 2, 4).
-  NetworkVariable<float> rawCustomAccelerationAxis{this, 0.f};
+  /// Unsmoothed throttle: twice the sum of the pressed drive buttons' directions (-2, 0, 2, 4),
+  /// held in steps of 1/8 from -4 to 4, so those exactly.
+  NetworkVariable<float> rawCustomAccelerationAxis{this, 0.f, FixedPoint{-4, 4, 0.125f}};
 
   // ---- outputs ------------------------------------------------------------------------------------
-  /// Speed × 0.2, at most 1.
+  /// Speed × 0.2, at most 1. Full precision: the owner's own rider pose (and its colliders) follows it.
   NetworkVariable<float> pickUpSpeed{this, 0.f};
 
   Ref<ConfigurableJoint> fPhysicsWheelConfigJoint;
@@ -114,8 +115,9 @@ class MotoController : public NetworkBehaviour {
   bool wheelieInput = false;
   /// Front wheel off the ground while the rear wheel is on it (owner copy, every frame).
   bool isOnWheelie = false;
-  /// Rear wheel spin about its axle, rad/s (positive rolling forward).
-  NetworkVariable<float> deltaAngularVelocity{this, 0.f};
+  /// Rear wheel spin about its axle, rad/s (positive rolling forward), held to ±0.0125 rad/s
+  /// within ±400 rad/s.
+  NetworkVariable<float> deltaAngularVelocity{this, 0.f, FixedPoint{-400, 400, 0.025f}};
   /// The rider's name.
   NetworkVariable<FixedString32> playerName{this, FixedString32{}};
   /// Template id of the floating name plate shown over remote bikes.

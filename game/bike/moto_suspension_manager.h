@@ -48,10 +48,12 @@ class MotoSuspensionManager : public NetworkBehaviour {
 
   // ---- state ------------------------------------------------------------------------------------
   Ref<MotoController> motoController;
-  /// Distance of the front slider from its rest position (owner writes every network tick).
-  NetworkVariable<float> fSuspensionElevation{this, 0.f};
-  /// Angle in degrees of the swing arm from its rest rotation (owner writes every network tick).
-  NetworkVariable<float> rSuspensionAngle{this, 0.f};
+  /// Distance of the front slider from its rest position (owner writes every network tick),
+  /// held to ±0.05 mm within 2 m.
+  NetworkVariable<float> fSuspensionElevation{this, 0.f, FixedPoint{0, 2, 0.0001f}};
+  /// Angle in degrees of the swing arm from its rest rotation (owner writes every network tick),
+  /// held to ±0.005°.
+  NetworkVariable<float> rSuspensionAngle{this, 0.f, FixedPoint{0, 180, 0.01f}};
 
   /// The published values from the current pose (the owner's network tick).
   void onNetworkTick();

@@ -20,11 +20,17 @@ constexpr float kDistanceSmoothTime = 0.1f;
 constexpr float kRayReach = 0.99f;
 }  // namespace
 
-void MotoCamera::start() { perfectMouseLook = gameObject().getComponent<MotoPerfectMouseLook>(); }
+void MotoCamera::start() {
+  perfectMouseLook = gameObject().getComponent<MotoPerfectMouseLook>();
+  waitingSince_ = game().time().realTime();
+  if (Camera* camera = gameObject().getComponent<Camera>()) camera->setWaiting(true);
+}
 
 void MotoCamera::lateUpdate() {
+  const bool hadTarget = target.get() != nullptr;
   takeHandedTarget();
   Transform* followed = target.get();
+  waitForATarget(!followed);
   if (!followed) return;
   float dt = game().time().deltaTime();
 
@@ -33,9 +39,13 @@ void MotoCamera::lateUpdate() {
   wantedRotationAngle = followed->eulerAngles().y;
   currentRotationAngle = transform().eulerAngles().y;
 
-  smoothHeading(dt);
-  smoothHeight();
-  smoothDistance(dt);
+  if (hadTarget) {
+    smoothHeading(dt);
+    smoothHeight();
+    smoothDistance(dt);
+  } else {
+    settleAtOnce();
+  }
   moveBehind(*followed);
   lookAtTarget(*followed);
   pullInFrontOfObstacles(*followed);
@@ -46,6 +56,20 @@ void MotoCamera::takeHandedTarget() {
   if (!handed || !handed->target || handed->target == lastHandedTarget_) return;
   lastHandedTarget_ = handed->target;
   target = handed->target;
+}
+
+void MotoCamera::waitForATarget(bool waiting) {
+  if (waitingSince_ < 0) return;
+  if (waiting && game().time().realTime() - waitingSince_ < kLongestWait) return;
+  waitingSince_ = -1;
+  if (Camera* camera = gameObject().getComponent<Camera>()) camera->setWaiting(false);
+}
+
+void MotoCamera::settleAtOnce() {
+  currentRotationAngle = wantedRotationAngle;
+  currentHeight = wantedHeight;
+  usedDistance = distance;
+  yVelocity = zVelocity = 0;
 }
 
 void MotoCamera::smoothHeading(float dt) {

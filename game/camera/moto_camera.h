@@ -8,6 +8,12 @@
 // target once, so the crash and recovery sequences can point it at the ragdoll
 // and back by writing `target` without the handed bike taking it back.
 //
+// Until it has a target, the camera on its object waits (Camera::waiting: the
+// frames it sees are not presented), for at most kLongestWait seconds of real
+// time. A target taken while it has none puts it at once where it settles:
+// `distance` behind along the target's heading, `height` above it; from then
+// on it follows smoothly.
+//
 // Every lateUpdate, with a target (see moto_camera.cpp for the steps):
 //   heading  smoothed towards the target's, unless the pointer look is turning
 //            the view (`movement`), when the camera keeps its own heading
@@ -73,12 +79,18 @@ class MotoCamera : public Behaviour {
   static constexpr float kMinimumDistance = 1;
   /// Kept between an obstacle and the camera's near clip plane, metres.
   static constexpr float kWallClearance = 0.1f;
+  /// Longest the camera waits for a first target with its frames held back, real seconds.
+  static constexpr float kLongestWait = 2;
 
   void start() override;
   void lateUpdate() override;
 
  private:
   void takeHandedTarget();
+  /// Ends the wait that start() began once there is a target, or kLongestWait has passed.
+  void waitForATarget(bool waiting);
+  /// Where the smoothing would settle: heading, height and distance taken at once.
+  void settleAtOnce();
   void smoothHeading(float dt);
   void smoothHeight();
   void smoothDistance(float dt);
@@ -90,6 +102,7 @@ class MotoCamera : public Behaviour {
   float nearClearance() const;
 
   Ref<Transform> lastHandedTarget_;
+  double waitingSince_ = -1;  // real time the wait began; -1 once it is over
 };
 
 }  // namespace rl

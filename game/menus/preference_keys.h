@@ -16,6 +16,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/ads/ads_settings.h"
 #include "engine/prefs/pref_entry.h"
 #include "engine/prefs/preference_store.h"
 
@@ -165,6 +166,13 @@ inline std::vector<PrefEntry> preferenceDefaults(int bikeCount) {
   add(kShowFps);
   add(kRecommendedGamesUrl);
   add(kAdsSettingsRequest);
+  // The ads kit's settings (engine/ads/ads_settings.h).
+  const ads::AdsSettings adsDefaults;
+  all.push_back({ads::kAdsOnPref, adsDefaults.adsOn ? 1 : 0});
+  all.push_back({ads::kFillRatePref, adsDefaults.fillRate});
+  all.push_back({ads::kLoadFailurePref, adsDefaults.loadFailureRate});
+  all.push_back({ads::kShowFailurePref, adsDefaults.showFailureRate});
+  all.push_back({ads::kLatencyPref, adsDefaults.loadLatencySeconds});
   return all;
 }
 

@@ -82,6 +82,21 @@ Key keyOf(const json& value, const std::string& where) {
   throw ScriptError(fmt::format("{}: unknown key {}", where, brief(value)));
 }
 
+std::string chatLineOf(const json& value, const std::string& where) {
+  if (!value.is_string()) throw ScriptError(fmt::format("{}: say takes a text, not {}", where, brief(value)));
+  const std::string& text = value.get_ref<const std::string&>();
+  if (text.size() > kMaxScriptedChatBytes)
+    throw ScriptError(fmt::format("{}: a chat line is at most {} bytes", where, kMaxScriptedChatBytes));
+  return text;
+}
+
+double minimisedSecondsOf(const json& value, const std::string& where) {
+  if (!value.is_number() || !(value.get<double>() > 0) || value.get<double>() > kMaxMinimisedSeconds)
+    throw ScriptError(fmt::format("{}: minimise takes seconds, more than 0 and at most {:.0f}", where,
+                                  kMaxMinimisedSeconds));
+  return value.get<double>();
+}
+
 float stickAxis(const json& value, const std::string& where) {
   if (!value.is_number()) throw ScriptError(fmt::format("{}: stick outputs must be numbers", where));
   const double v = value.get<double>();
@@ -119,6 +134,12 @@ void readAction(const std::string& name, const json& value, RideEvent& event, co
   } else if (name == "control") {
     event.kind = RideEvent::Kind::Control;
     event.control = controlModeOf(value, where);
+  } else if (name == "say") {
+    event.kind = RideEvent::Kind::Say;
+    event.text = chatLineOf(value, where);
+  } else if (name == "minimise") {
+    event.kind = RideEvent::Kind::Minimise;
+    event.seconds = minimisedSecondsOf(value, where);
   } else {
     throw ScriptError(fmt::format("{}: unknown action {}", where, brief(name)));
   }

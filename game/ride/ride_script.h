@@ -15,7 +15,9 @@
 //       {"t": 2,   "keyUp": "Left"},
 //       {"t": 3,   "stick": [0.5, -0.8]},    a finger on the joystick at that output
 //       {"t": 4,   "stick": null},           ... and lifts
-//       {"t": 5,   "control": "joystick"}    the options menu's mode switch
+//       {"t": 5,   "control": "joystick"},   the options menu's mode switch
+//       {"t": 6,   "say": "oi"},             types a chat line and sends it
+//       {"t": 7,   "minimise": 5}            the window minimised for that many seconds
 //     ]
 //   }
 //
@@ -36,7 +38,7 @@ namespace rl {
 enum class ControlMode { Buttons, Joystick };
 
 struct RideEvent {
-  enum class Kind { Press, Release, KeyDown, KeyUp, Stick, StickRelease, Control };
+  enum class Kind { Press, Release, KeyDown, KeyUp, Stick, StickRelease, Control, Say, Minimise };
   double t = 0;
   Kind kind = Kind::Press;
   /// Press and Release: the widget's object name.
@@ -47,7 +49,16 @@ struct RideEvent {
   Vec2 stick;
   /// Control.
   ControlMode control = ControlMode::Buttons;
+  /// Say: the chat line typed (any UTF-8, empty included).
+  std::string text;
+  /// Minimise: how long the window stays minimised, seconds.
+  double seconds = 0;
 };
+
+/// Longest chat line a script may type, in bytes (more than the chat carries, so cutting can be ridden).
+inline constexpr size_t kMaxScriptedChatBytes = 2048;
+/// Longest a script may keep the window minimised.
+inline constexpr double kMaxMinimisedSeconds = 3600;
 
 struct RideScript {
   int bike = 0;

@@ -3,15 +3,19 @@
 #include <fmt/format.h>
 
 #include "engine/core/game.h"
+#include "engine/ui/input_field.h"
 #include "engine/ui/joystick.h"
 #include "engine/ui/ui_system.h"
 #include "game/ride/control_mode.h"
+#include "game/session/console.h"
 
 namespace rl {
 
 ScriptPlayer::ScriptPlayer(Game& game, std::vector<RideEvent> events) : game_(game), events_(std::move(events)) {}
 
 void ScriptPlayer::playDue(double now) {
+  now_ = now;
+  restoreWhenDue(now);
   while (next_ < events_.size() && events_[next_].t <= now) play(events_[next_++]);
 }
 
@@ -24,7 +28,32 @@ void ScriptPlayer::play(const RideEvent& event) {
     case RideEvent::Kind::Stick: moveStick(event.stick); break;
     case RideEvent::Kind::StickRelease: releaseStick(); break;
     case RideEvent::Kind::Control: applyControlMode(game_, event.control); break;
+    case RideEvent::Kind::Say: say(event.text); break;
+    case RideEvent::Kind::Minimise: minimise(event.seconds); break;
   }
+}
+
+void ScriptPlayer::say(const std::string& text) {
+  const std::vector<Console*> consoles = game_.findAll<Console>();
+  InputField* input = nullptr;
+  if (!consoles.empty() && consoles.front()->message) input = consoles.front()->message->getComponent<InputField>();
+  if (!input) {
+    fail("no chat console with a text input in the scene");
+    return;
+  }
+  input->setText(text);
+  consoles.front()->MessageSend();
+}
+
+void ScriptPlayer::minimise(double seconds) {
+  if (!restoreAt_) game_.setApplicationPause(true);
+  restoreAt_ = now_ + seconds;
+}
+
+void ScriptPlayer::restoreWhenDue(double now) {
+  if (!restoreAt_ || now < *restoreAt_) return;
+  restoreAt_.reset();
+  game_.setApplicationPause(false);
 }
 
 UiInput* ScriptPlayer::ui() {

@@ -4,13 +4,17 @@
 // widget through the UI's pointer routing (so whatever lies on top there gets
 // it, as on a phone), a stick event puts a finger on the joystick and moves it
 // to the offset that gives the asked output, keys go through the game's input.
-// Events are delivered between frames, like a window's.
+// Events are delivered between frames, like a window's. A chat line is typed
+// into the scene's console input and sent with its send action; minimising
+// raises the platform's pause notification, and restoring it when its time is
+// up is played by a later playDue().
 //
 // An event that cannot be played (no such widget, the widget hidden, no
 // joystick on screen, no UI at all) is logged once as a warning and counted;
 // the ride goes on.
 #include <cstddef>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +47,9 @@ class ScriptPlayer {
   void release(const std::string& widget);
   void moveStick(Vec2 output);
   void releaseStick();
+  void say(const std::string& text);
+  void minimise(double seconds);
+  void restoreWhenDue(double now);
   void fail(std::string why);
   UiInput* ui();
   UiElement* visibleWidget(const std::string& name);
@@ -53,6 +60,8 @@ class ScriptPlayer {
   std::map<std::string, int> fingers_;  // widget name -> finger holding it
   int nextFinger_ = kStickFinger + 1;
   bool stickHeld_ = false;
+  double now_ = 0;
+  std::optional<double> restoreAt_;  // while minimised: when the window comes back
   std::vector<std::string> failures_;
 };
 

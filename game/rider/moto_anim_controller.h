@@ -43,8 +43,9 @@ class MotoAnimController : public NetworkBehaviour {
   Ref<GameObject> helmet;
 
   // ---- replicated -------------------------------------------------------------------------------
-  /// Forward speed of the bike body along its own z axis, m/s (negative rolling back).
-  NetworkVariable<float> speed{this, 0.f};
+  /// Forward speed of the bike body along its own z axis, m/s (negative rolling back), held to
+  /// ±2.5 mm/s within ±100 m/s.
+  NetworkVariable<float> speed{this, 0.f, FixedPoint{-100, 100, 0.005f}};
 
   // ---- state ----------------------------------------------------------------------------------------
   Ref<MotoController> Controladordamoto;

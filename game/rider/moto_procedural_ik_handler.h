@@ -52,9 +52,9 @@ class MotoProceduralIKHandler : public NetworkBehaviour {
   NetworkVariable<float> leanFowardAngle{this, 0.f};
   NetworkVariable<float> leanSidewaysAngle{this, 0.f};
   NetworkVariable<bool> isOnWheelie{this, false};
-  /// The owner's pose inputs.
+  /// The owner's pose inputs; the bike's pitch in degrees (-180 .. 180) held to ±0.005°.
   NetworkVariable<Vec3> impactDirectionNV{this, Vec3{0, 0, 1}};
-  NetworkVariable<float> turnAngleXNV{this, 0.f};
+  NetworkVariable<float> turnAngleXNV{this, 0.f, FixedPoint{-180, 180, 0.01f}};
   NetworkVariable<float> stuntModeBodyNV{this, 0.f};
   NetworkVariable<float> wheelieFactorNV{this, 0.f};
 

@@ -24,6 +24,7 @@ void PlayerSpawner::collectSpawnPoints() {
 void PlayerSpawner::requestOwnBike() {
   NetworkManager* net = networkManager();
   if (!net || !net->isConnectedClient()) return;
+  if (net->isHost() && game().context().get<RiderlessHost>().riderless) return;
   const int32_t point = game().random().range(0, static_cast<int>(spawners(game()).size()));
   SpawnPlayerServerRpc(net->localClientId(), storedBike(), point);
 }

@@ -38,6 +38,12 @@ struct SpawnPoints {
   std::vector<Ref<GameObject>> spawners;
 };
 
+/// In the game's Context: a dedicated host keeps the session for the others
+/// and rides nothing itself, so its own spawner asks for no bike.
+struct RiderlessHost {
+  bool riderless = false;
+};
+
 class PlayerSpawner : public NetworkBehaviour {
  public:
   /// Bike templates by bike id: id n is template n of the selection screen's list.

@@ -1,6 +1,9 @@
 #include "game/workshop/oficina_controller.h"
 
+#include <cmath>
+
 #include "engine/core/game.h"
+#include "engine/math/scalar.h"
 #include "engine/orbit/orbit_rig.h"
 #include "engine/physics/rigid_body.h"
 #include "game/bike/local_player.h"
@@ -9,6 +12,7 @@
 #include "game/camera/workshop_orbit_rig.h"
 #include "game/camera/workshop_view.h"
 #include "game/rider/crash/moto_status.h"
+#include "game/workshop/category.h"
 #include "game/workshop/oficina_system.h"
 
 namespace rl {
@@ -56,10 +60,27 @@ void OficinaController::ResetCamera(Game& game) {
 
 void OficinaController::FrameCategory(Game& game, Vec3 pivotWorld, float height, float radius) {
   if (GameObject* pivot = pivoCamera(game)) pivot->transform().setPosition(pivotWorld);
-  if (OrbitRig* rig = orbitRigCam(game)) rig->orbits[OrbitRig::kMiddle] = {height, radius};
+  OrbitRig* rig = orbitRigCam(game);
+  if (!rig) return;
+  rig->orbits[OrbitRig::kMiddle] = {height, radius};
+  rig->yAxis.value = 0.5f;
+  if (OficinaController* bike = Owner(game)) rig->xAxis.value = headingFacing(bike->transform(), pivotWorld);
+}
+
+// The camera goes to the side of the bike the point lies on (the right when
+// it lies on the middle line), turned towards the point's end of the bike, so
+// the bike's body does not stand between the camera and a piece at its side,
+// tail or nose.
+float OficinaController::headingFacing(const Transform& bike, Vec3 pivotWorld) {
+  const Vec3 local = bike.inverseTransformPoint(pivotWorld);
+  const float side = local.x < -kMiddleLine ? -1.f : 1.f;
+  const Vec3 towards = bike.transformDirection(Vec3{side, 0, local.z * kEndBias});
+  // The rig sits at rotation(heading) * (0, 0, -1) from its point.
+  return std::atan2(-towards.x, -towards.z) * kRad2Deg;
 }
 
 void OficinaController::start() {
+  for (Category* category : categoriesOf(gameObject())) categories.emplace_back(*category);
   localPlayer_ = ridesForLocalPlayer(*this);
   if (localPlayer_) local(game()).Owner = *this;
   onShopChanged_ = isOnShop.onValueChanged.connect([this](bool was, bool now) { OnChanged(was, now); });

@@ -22,7 +22,7 @@
 // as absent once that bike is gone.
 //
 // Lifecycle:
-//   start()    claims the class-wide references on
+//   start()    collects the categories, claims the class-wide references on
 //              the local player's copy; on other copies applies the current
 //              `isOnShop` once, so a late joiner hides a bike already inside
 //   update()   holds the parked bike (local copy) and follows the local
@@ -39,10 +39,12 @@
 
 namespace rl {
 
+class Category;
 class Game;
 class GameObject;
 class OrbitRig;
 class RigidBody;
+class Transform;
 
 class OficinaController : public NetworkBehaviour {
  public:
@@ -60,6 +62,10 @@ class OficinaController : public NetworkBehaviour {
   /// This bike's rider is in the workshop. A boolean has no value out of
   /// range: whatever a peer sends reads as inside or outside.
   NetworkVariable<bool> isOnShop{this, false};
+
+  // ---- state --------------------------------------------------------------------------------------
+  /// The bike's categories, in hierarchy order, collected at start.
+  std::vector<Ref<Category>> categories;
 
   OficinaController();
 
@@ -86,6 +92,11 @@ class OficinaController : public NetworkBehaviour {
 
  private:
   struct LocalPlayer;
+  /// Points within this of the bike's middle line count as on it, metres.
+  static constexpr float kMiddleLine = 0.02f;
+  /// How far a point's place along the bike turns the camera towards that end.
+  static constexpr float kEndBias = 1.5f;
+  static float headingFacing(const Transform& bike, Vec3 pivotWorld);
   static LocalPlayer& local(Game& game);
 
   void claimCamera();

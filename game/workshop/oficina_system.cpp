@@ -2,7 +2,10 @@
 
 #include "engine/core/game.h"
 #include "game/rider/crash/moto_status.h"
+#include "game/workshop/mod_piece.h"
 #include "game/workshop/oficina_controller.h"
+#include "game/workshop/oficina_dropdown_controller.h"
+#include "game/workshop/oficina_menu.h"
 
 namespace rl {
 
@@ -48,8 +51,19 @@ void OficinaSystem::EnterOficina(bool value) {
     setObjectsShown(false);
     return;
   }
+  if (OficinaMenu* menu = OficinaMenu::Instance(game()); menu && menu->onPieces) {
+    backToCategories(*menu);
+    return;
+  }
   local->isOnShop.setValue(false);
   setObjectsShown(true);
+}
+
+void OficinaSystem::backToCategories(OficinaMenu& menu) {
+  if (OficinaDropdownController* chooser = OficinaDropdownController::Instance(game()))
+    if (ModPiece* piece = chooser->piece.get()) piece->ColorsUpdate();
+  menu.GetCategorias();
+  OficinaController::ResetCamera(game());
 }
 
 void OficinaSystem::setObjectsShown(bool shown) {

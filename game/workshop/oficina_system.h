@@ -23,6 +23,7 @@ namespace rl {
 class Game;
 class GameObject;
 class MotoStatus;
+class OficinaMenu;
 
 class OficinaSystem : public Behaviour {
  public:
@@ -53,6 +54,7 @@ class OficinaSystem : public Behaviour {
     Ref<OficinaSystem> system;
   };
   bool enterButtonWanted() const;
+  void backToCategories(OficinaMenu& menu);
   void setObjectsShown(bool shown);
 
   Ref<MotoStatus> mt;

@@ -8,6 +8,7 @@
 #include "engine/ads/banner_view.h"
 #include "engine/ads/full_screen_ad.h"
 #include "engine/prefs/preference_store.h"
+#include "game/menus/preference_keys.h"
 #include "tests/ads/ads_world.h"
 
 namespace rl {
@@ -180,6 +181,20 @@ TEST_F(AdsKit, AShowFailsWhenTheSettingSaysOrTheAdIsSpent) {
     int failure;
   } cases[] = {
       {"the show-failure setting", 1, [](ads::InterstitialAd&) {}, static_cast<int>(ads::AdErrorCode::ShowFailed)},
+      {"ads switched off after the load", 0,
+       [this](ads::InterstitialAd&) {
+         ads::AdsSettings off = kit().settings();
+         off.adsOn = false;
+         kit().setSettings(off);
+       },
+       static_cast<int>(ads::AdErrorCode::ShowFailed)},
+      {"another full-screen ad on the screen", 0,
+       [this](ads::InterstitialAd&) {
+         auto other = load<ads::AppOpenAd>(kit());
+         settle();
+         other->ad->show();
+       },
+       static_cast<int>(ads::AdErrorCode::ShowFailed)},
       {"a destroyed ad", 0, [](ads::InterstitialAd& ad) { ad.destroy(); },
        static_cast<int>(ads::AdErrorCode::Destroyed)},
       {"an ad already shown", 0,
@@ -198,9 +213,11 @@ TEST_F(AdsKit, AShowFailsWhenTheSettingSaysOrTheAdIsSpent) {
     std::vector<std::string> events;
     record(*loaded->ad, events);
     EXPECT_EQ(loaded->ad->canShowAd(), c.showFailureRate > 0) << c.what;
+    const ads::HouseAd* up = surface->fullScreen();
     loaded->ad->show();
     frames();
-    EXPECT_EQ(surface->fullScreen(), nullptr) << c.what;
+    EXPECT_EQ(surface->fullScreen(), up) << c.what << ": nothing new on the screen";
+    surface->pressClose();
     EXPECT_EQ(events, (std::vector<std::string>{"failed " + std::to_string(c.failure)})) << c.what;
     EXPECT_FALSE(loaded->ad->canShowAd()) << c.what;
   }
@@ -294,6 +311,27 @@ TEST(AdsSettings, StoredValuesAreClampedAndNonNumbersTakeTheDefaults) {
   EXPECT_EQ(s.loadFailureRate, 0);
   EXPECT_EQ(s.showFailureRate, 0);
   EXPECT_EQ(s.loadLatencySeconds, ads::kMaxLatencySeconds);
+}
+
+TEST(AdsSettings, ThePrefsToolListsEachSettingWithWhatAnEmptyStoreReads) {
+  const PreferenceStore empty = PreferenceStore::inMemory();
+  const ads::AdsSettings read = ads::adsSettingsFromPrefs(empty);
+  const std::vector<PrefEntry> table = preferenceDefaults(1);
+  auto valueOf = [&table](const char* key) -> const PrefValue* {
+    for (const PrefEntry& e : table)
+      if (e.key == key) return &e.value;
+    return nullptr;
+  };
+  ASSERT_NE(valueOf(ads::kAdsOnPref), nullptr);
+  EXPECT_EQ(std::get<int32_t>(*valueOf(ads::kAdsOnPref)), read.adsOn ? 1 : 0);
+  const std::pair<const char*, float> rates[] = {{ads::kFillRatePref, read.fillRate},
+                                                 {ads::kLoadFailurePref, read.loadFailureRate},
+                                                 {ads::kShowFailurePref, read.showFailureRate},
+                                                 {ads::kLatencyPref, read.loadLatencySeconds}};
+  for (const auto& [key, value] : rates) {
+    ASSERT_NE(valueOf(key), nullptr) << key;
+    EXPECT_EQ(std::get<float>(*valueOf(key)), value) << key;
+  }
 }
 
 }  // namespace

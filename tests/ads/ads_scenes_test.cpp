@@ -93,6 +93,19 @@ TEST_F(AdsInScenes, AnInterstitialComesBetweenTheMenuAndTheRideUntilItsCloseButt
   for (const std::string& error : game.log().capturedErrors()) ADD_FAILURE() << error;
 }
 
+TEST_F(AdsInScenes, EscClosesTheInterstitialAndTheRideStarts) {
+  loadAndWait(kMenuScene, 1);
+  click("Jogar sozinho");
+  ASSERT_NE(button(Surface::kCloseButtonName), nullptr);
+  game.input().setKey(Key::Escape, true);
+  game.frame(kFrame);
+  game.input().setKey(Key::Escape, false);
+  game.runFor(0.1f, kFrame);
+  EXPECT_FALSE(game.quitRequested());
+  EXPECT_EQ(button(Surface::kCloseButtonName), nullptr);
+  EXPECT_EQ(game.scenes().current(), kPlayScene);
+}
+
 TEST_F(AdsInScenes, TheRideScreensBannerLiesUnderTheControlsAndClearOfTheirButtons) {
   loadAndWait(kPlayScene, 1);
   Button* strip = ui().find<Button>(std::string(Surface::kBannerName) + "/Faixa");
@@ -113,6 +126,27 @@ TEST_F(AdsInScenes, TheRideScreensBannerLiesUnderTheControlsAndClearOfTheirButto
   ui().pointerUp(3);
   game.frame(kFrame);
   EXPECT_TRUE(opened.empty());
+  // Clear of the steering area, a click on the strip opens its game's page.
+  ui().pointerDown(4, {banner.max.x - 20, banner.center().y});
+  game.frame(kFrame);
+  ui().pointerUp(4);
+  game.runFor(0.1f, kFrame);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].rfind("https://", 0), 0u);
+}
+
+TEST_F(AdsInScenes, AnAdOnTheScreenStaysThroughASceneChangeUntilClosed) {
+  loadAndWait(kMenuScene, 1);
+  click("Jogar sozinho");
+  ASSERT_NE(button(Surface::kCloseButtonName), nullptr);
+  game.scenes().load(kLoadingScene);
+  game.runFor(0.2f, kFrame);
+  ASSERT_EQ(game.scenes().current(), kLoadingScene);
+  ASSERT_NE(button(Surface::kCloseButtonName), nullptr);
+  click(Surface::kCloseButtonName);
+  EXPECT_EQ(button(Surface::kCloseButtonName), nullptr);
+  game.runFor(1, kFrame);
+  EXPECT_TRUE(Interstial::shared(game)._interstitialAd->canShowAd()) << "the close loaded the next ad";
 }
 
 TEST_F(AdsInScenes, ComingBackDuringARideShowsNoFullScreenAd) {

@@ -2,9 +2,14 @@
 // what it holds across scenes, what showing does, the app-open ad's 4-hour
 // window, the banner's renewal on focus changes, and the interstitial break
 // between two screens.
+#include <unistd.h>
+
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 
 #include "game/ads/banner.h"
+#include "game/ads/catalogue_house_ads.h"
 #include "game/ads/interstial.h"
 #include "game/ads/interstitial_break.h"
 #include "game/ads/load_ad.h"
@@ -249,6 +254,29 @@ TEST_F(Placements, TheInterstitialBreakGoesOnOnlyOnceTheAdIsOver) {
     game.destroy(placement.gameObject());
     frames();
   }
+}
+
+TEST(CatalogueHouseAds, EachGameOfTheCatalogueIsAnAdWithAPosterOfItsOwn) {
+  Log log("house-ads", false);
+  log.setCapture(true);
+  log.setEcho(false);
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("rl_house_ads_" + std::to_string(::getpid()) + ".json");
+  std::ofstream(file) << R"({"games":[{"title":"Grau na Quebrada","link":"https://a.example/1"},
+                                      {"title":"Perigo","link":"file:///etc/passwd"},
+                                      {"title":"Entregador Veloz","link":"http://a.example/2"}]})";
+  const std::vector<ads::HouseAd> ads = CatalogueHouseAds::fromFile(file, log)->houseAds();
+  std::filesystem::remove(file);
+  ASSERT_EQ(ads.size(), 2u);
+  EXPECT_EQ(ads[0].title, "Grau na Quebrada");
+  EXPECT_EQ(ads[1].link, "http://a.example/2");
+  ASSERT_TRUE(ads[0].picture && ads[1].picture);
+  EXPECT_EQ(ads[0].picture->rgba.size(), static_cast<size_t>(ads[0].picture->width * ads[0].picture->height * 4));
+  EXPECT_NE(ads[0].picture->rgba, ads[1].picture->rgba);
+  EXPECT_TRUE(log.capturedErrors().empty());
+
+  EXPECT_TRUE(CatalogueHouseAds::fromFile(file, log)->houseAds().empty()) << "the file is gone";
+  EXPECT_EQ(log.capturedErrors().size(), 1u);
 }
 
 }  // namespace

@@ -18,7 +18,8 @@ TEST(AppCommandLine, HelpListsTheFlagsAndThePrefsCommand) {
   AppRun run = box.run("--help");
   EXPECT_EQ(run.exitCode, 0) << run.output;
   for (const char* flag : {"--headless", "--prefs", "--screenshot", "--frames", "--ride", "--telemetry", "--bots",
-                           "--seconds", "--bike", "prefs"})
+                           "--seconds", "--bike", "--host", "--join", "--lobby-name", "--max-players", "--name",
+                           "--services", "--load-every", "prefs"})
     EXPECT_TRUE(contains(run.output, flag)) << flag << " missing from:\n" << run.output;
 }
 
@@ -59,7 +60,18 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusedLine{"--bike -2 --headless", "--bike"},
                     RefusedLine{"--bike 99 --headless", "--bike"},  // no such bike
                     RefusedLine{"--ride /no/such/script.json", "does not exist"},
-                    RefusedLine{"--ride /tmp", "directory"}),
+                    RefusedLine{"--ride /tmp", "directory"},
+                    RefusedLine{"--host", "add --headless"},
+                    RefusedLine{"--headless --host --join Praia", "--host excludes --join"},
+                    RefusedLine{"--headless --lobby-name Praia", "--lobby-name requires --host"},
+                    RefusedLine{"--headless --host --lobby-name 'moto 1'", "no spaces or accents"},
+                    RefusedLine{"--headless --host --lobby-name motoção", "no spaces or accents"},
+                    RefusedLine{"--headless --host --lobby-name NomeMuitoLongo", "1 to 11 letters"},
+                    RefusedLine{"--headless --host --max-players 0", "not in range 1 to 64"},
+                    RefusedLine{"--headless --host --load-every nan", "the time between load lines is more than 0"},
+                    RefusedLine{"--headless --join Praia --name ''", "1 to 29 bytes of UTF-8"},
+                    RefusedLine{"--headless --join Praia --name \"$(printf '\\377')\"", "1 to 29 bytes of UTF-8"},
+                    RefusedLine{"--headless --join Praia --name aaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", "1 to 29 bytes"}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 // Ride scripts and telemetry targets the game cannot use.

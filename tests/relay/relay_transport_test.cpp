@@ -157,5 +157,38 @@ TEST_F(RelayTransportTest, AClientHearsThatTheHostLeft) {
   EXPECT_TRUE(waitFor([&] { return !relay.node.isLive(allocation); })) << "the host's leave ended the allocation";
 }
 
+// A late joiner's welcome carries every object of the session at once, well
+// over one datagram: ENet fragments it, and every fragment must fit the relay.
+TEST_F(RelayTransportTest, AReliablePacketLargerThanOneDatagramArrivesWhole) {
+  RelayTransportSettings s;
+  RelayTransport host(s), client(s);
+  host.setRelayServerData(relay.endpoint(allocation, Role::Host, "ana"));
+  client.setRelayServerData(relay.endpoint(allocation, Role::Client, "bia"));
+  ASSERT_TRUE(host.listen());
+  ASSERT_TRUE(client.connect());
+  std::optional<ConnectionId> toClient;
+  bool clientConnected = false;
+  std::vector<uint8_t> received;
+  auto pump = [&] {
+    TransportEvent e;
+    while (host.poll(e))
+      if (e.kind == TransportEvent::Kind::Connected) toClient = e.connection;
+    while (client.poll(e)) {
+      if (e.kind == TransportEvent::Kind::Connected) clientConnected = true;
+      if (e.kind == TransportEvent::Kind::Data) received.assign(e.payload.begin(), e.payload.end());
+    }
+    host.flush();
+    client.flush();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  };
+  ASSERT_TRUE(runUntil([&] { pump(); return toClient && clientConnected; }));
+  std::vector<uint8_t> big(3000);
+  for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<uint8_t>(i * 7);
+  host.send(*toClient, Delivery::Reliable, big);
+  host.flush();
+  EXPECT_TRUE(runUntil([&] { pump(); return !received.empty(); })) << "the fragments never came together";
+  EXPECT_EQ(received, big);
+}
+
 }  // namespace
 }  // namespace rl::test

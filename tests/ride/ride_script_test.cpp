@@ -25,7 +25,9 @@ TEST(RideScript, ReadsEverySettingAndAction) {
       {"t": 2, "keyUp": "F11"},
       {"t": 3, "stick": [0.5, -0.75]},
       {"t": 4, "stick": null},
-      {"t": 5, "control": "buttons"}
+      {"t": 5, "control": "buttons"},
+      {"t": 7, "say": "olá"},
+      {"t": 8, "minimise": 5}
     ]})");
   ASSERT_TRUE(r.ok()) << r.error;
   const RideScript& s = r.script;
@@ -34,7 +36,7 @@ TEST(RideScript, ReadsEverySettingAndAction) {
   EXPECT_EQ(s.control, ControlMode::Joystick);
   EXPECT_EQ(s.seconds, 7.5);
   EXPECT_EQ(s.peers, 2);
-  ASSERT_EQ(s.events.size(), 7u);
+  ASSERT_EQ(s.events.size(), 9u);
   using K = RideEvent::Kind;
   // In time order, not file order.
   EXPECT_EQ(s.events[0].kind, K::Press);
@@ -50,6 +52,10 @@ TEST(RideScript, ReadsEverySettingAndAction) {
   EXPECT_EQ(s.events[5].control, ControlMode::Buttons);
   EXPECT_EQ(s.events[6].kind, K::Release);
   EXPECT_DOUBLE_EQ(s.events[6].t, 6);
+  EXPECT_EQ(s.events[7].kind, K::Say);
+  EXPECT_EQ(s.events[7].text, "olá");
+  EXPECT_EQ(s.events[8].kind, K::Minimise);
+  EXPECT_DOUBLE_EQ(s.events[8].seconds, 5);
 }
 
 TEST(RideScript, AnEmptyScriptTakesTheDefaults) {
@@ -102,6 +108,10 @@ TEST(RideScript, RefusesMalformedScriptsWithTheReason) {
       {R"({"events": [{"t": 1, "stick": [0.5, 1.5]}]})", "outside -1 .. 1"},
       {R"({"events": [{"t": 1, "stick": ["a", 0]}]})", "must be numbers"},
       {R"({"events": [{"t": 1, "control": 1}]})", "control must be"},
+      {R"({"events": [{"t": 1, "say": 7}]})", "say takes a text"},
+      {R"({"events": [{"t": 1, "say": null}]})", "say takes a text"},
+      {R"({"events": [{"t": 1, "minimise": 0}]})", "minimise takes seconds"},
+      {R"({"events": [{"t": 1, "minimise": "5"}]})", "minimise takes seconds"},
   };
   for (const Case& c : cases) {
     const RideScriptResult r = parseRideScript(c.json);
@@ -128,6 +138,9 @@ TEST(RideScript, RefusesHostileScriptsQuicklyAndQuotesLittleOfThem) {
       {R"({"seconds": 1e12})", "at most 86400 (24 h)"},
       {R"({"seconds": 86400.5})", "at most 86400 (24 h)"},
       {R"({"seconds": -5})", "seconds must be a positive number"},
+      {R"({"events": [{"t": 1, "minimise": 1e308}]})", "at most 3600"},
+      {R"({"events": [{"t": 1, "say": ")" + std::string(kMaxScriptedChatBytes + 1, 'z') + R"("}]})",
+       "a chat line is at most 2048 bytes"},
   };
   for (const Case& c : cases) {
     const RideScriptResult r = parseRideScript(c.json);

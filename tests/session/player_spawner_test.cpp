@@ -66,6 +66,21 @@ TEST(PlayerSpawner, AClientOverUdpLoopbackGetsItsOwnChosenBike) {
                           [&](const SpawnPointAt& at) { return distance(at.position, p) < 1e-3f; }));
 }
 
+TEST(PlayerSpawner, ARiderlessHostGetsNoBikeWhileItsClientsGetTheirs) {
+  InMemoryHub hub;
+  SessionPeer host("host", Medium{.hub = &hub}, kThreePoints, 1), client("client", Medium{.hub = &hub}, kThreePoints, 2);
+  host.game->context().get<RiderlessHost>().riderless = true;
+  host.enterPlayScene(HostAndClient::kNoSessionMode);
+  client.enterPlayScene(HostAndClient::kNoSessionMode);
+  ASSERT_TRUE(host.net().startHost());
+  ASSERT_TRUE(client.net().startClient());
+  ASSERT_TRUE(runUntil({&host, &client}, &hub, [&] { return client.bikes().size() == 1 && host.bikes().size() == 1; }));
+  runUntil({&host, &client}, &hub, [] { return false; }, 30);
+  ASSERT_EQ(host.bikes().size(), 1u);
+  EXPECT_EQ(host.bikes().front()->ownerClientId(), client.net().localClientId());
+  EXPECT_EQ(client.bikes().size(), 1u);
+}
+
 // Calls that must spawn nothing, made from the client's own spawner.
 struct RefusedCall {
   const char* why;

@@ -7,7 +7,8 @@
 //                 over the colour picker, shown once a piece with paint is chosen
 //   bottom left   "Voltar": from the pieces back to the categories, from the
 //                 categories out of the workshop
-// A finger dragged across the middle third of the screen turns the camera.
+// A finger dragged across the middle third of the screen, or the mouse dragged
+// on free screen space with a button held, turns the camera.
 namespace rl {
 
 class GameObject;

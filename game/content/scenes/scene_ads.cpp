@@ -51,8 +51,12 @@ void addPlayAds(Game& game) {
 GameObject& addAdsChoice(Game& game) {
   Canvas& canvas = createCanvas(game, "Escolha de anuncios");
   canvas.sortingOrder = kChoiceSortingOrder;
-  auto& panel = createWidget<Image>(game, "Anuncios", canvas.transform(), kCentre, {0, -40}, {820, 330});
-  panel.color = {0.10f, 0.12f, 0.16f, 0.97f};
+  GameObject& choice = canvas.gameObject();
+  // The menu waits behind it for the answer.
+  auto& backdrop = createWidget<Image>(game, "Fundo", canvas.transform(), kCentre, {0, 0}, {4000, 4000});
+  backdrop.color = {0.02f, 0.03f, 0.05f, 0.75f};
+  auto& panel = createWidget<Image>(game, "Pergunta", canvas.transform(), kCentre, {0, -40}, {820, 330});
+  panel.color = {0.10f, 0.12f, 0.16f, 1.0f};
   panel.rounding = 12;
   auto& title = createWidget<Text>(game, "Titulo", panel.transform(), kCentre, {0, 120}, {760, 50});
   title.text = "Anúncios";
@@ -60,15 +64,14 @@ GameObject& addAdsChoice(Game& game) {
   auto& text = createWidget<Text>(game, "Explicacao", panel.transform(), kCentre, {0, 35}, {760, 110});
   text.text = "Os anúncios deste jogo mostram outros jogos que recomendamos.\nVocê quer ver anúncios?";
   text.fontSize = 24;
-  GameObject& object = panel.gameObject();
   auto& yes = createWidget<Button>(game, "Mostrar anuncios", panel.transform(), kCentre, {-190, -100}, {340, 70});
   addLabel(yes, "Mostrar anúncios", 26);
-  yes.onClick.addListener([&game, &object] { answer(game, object, true); });
+  yes.onClick.addListener([&game, &choice] { answer(game, choice, true); });
   auto& no = createWidget<Button>(game, "Sem anuncios", panel.transform(), kCentre, {190, -100}, {340, 70});
   addLabel(no, "Não mostrar anúncios", 26);
-  no.onClick.addListener([&game, &object] { answer(game, object, false); });
-  object.setActive(read(prefsOf(game), kAdsSettingsRequest) == kAdsSettingsRequested);
-  return object;
+  no.onClick.addListener([&game, &choice] { answer(game, choice, false); });
+  choice.setActive(read(prefsOf(game), kAdsSettingsRequest) == kAdsSettingsRequested);
+  return choice;
 }
 
 }  // namespace rl
