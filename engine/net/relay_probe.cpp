@@ -1,6 +1,9 @@
 #include "engine/net/relay_probe.h"
 
 #include <arpa/inet.h>
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
+#include <sys/time.h>
 #include <sodium.h>
 
 #include <algorithm>
@@ -37,6 +40,14 @@ double secondsBetween(RelayProbe::Clock::time_point from, RelayProbe::Clock::tim
   return std::chrono::duration<double>(to - from).count();
 }
 
+/// When the kernel received the socket's last datagram, on the wall clock; nothing when it cannot tell.
+std::optional<std::chrono::system_clock::time_point> arrivalOfLastDatagram(int fd) {
+  timeval stamp{};
+  if (ioctl(fd, SIOCGSTAMP, &stamp) != 0) return std::nullopt;
+  return std::chrono::system_clock::time_point(std::chrono::seconds(stamp.tv_sec) +
+                                               std::chrono::microseconds(stamp.tv_usec));
+}
+
 }  // namespace
 
 bool RelayProbe::start(const std::string& numericHost, uint16_t port) {
@@ -58,6 +69,7 @@ void RelayProbe::send() {
   const relay::ProbeDatagram probe = relay::encodeProbe(relay::kProbeKind, nonce_);
   socket_.sendTo(node_, probe);
   lastSent_ = Clock::now();
+  lastSentWall_ = std::chrono::system_clock::now();
 }
 
 std::optional<double> RelayProbe::poll() {
@@ -68,8 +80,12 @@ std::optional<double> RelayProbe::poll() {
     if (!(from == node_) || *size > relay::kProbeSize) continue;
     const auto echoed = relay::decodeProbe(relay::kProbeEchoKind, std::span(buffer.data(), *size));
     if (!echoed || *echoed != nonce_) continue;
-    // Measured from the last send: an echo of an earlier probe only makes it look nearer.
-    roundTrip_ = secondsBetween(lastSent_, Clock::now());
+    // Measured from the last send (an echo of an earlier probe only makes it
+    // look nearer) to the kernel's arrival stamp, so the frame that reads the
+    // echo adds nothing; without a stamp, to now.
+    const auto arrived = arrivalOfLastDatagram(socket_.fd());
+    const double stamped = arrived ? std::chrono::duration<double>(*arrived - lastSentWall_).count() : -1;
+    roundTrip_ = stamped >= 0 ? stamped : secondsBetween(lastSent_, Clock::now());
     socket_.close();
     return roundTrip_;
   }

@@ -33,7 +33,9 @@ std::optional<ProbeNonce> decodeProbe(uint8_t kind, std::span<const uint8_t> dat
 
 namespace rl {
 
-/// One measured round trip to a relay node, polled from the main thread. The
+/// One measured round trip to a relay node, polled from the main thread (the
+/// arrival is taken from the kernel's receive stamp, so a slow frame does not
+/// lengthen it). The
 /// probe goes out at start() and again every kResendSeconds until an echo
 /// with its nonce comes or kGiveUpSeconds pass. Only numeric addresses are
 /// probed: resolving a name could stall the caller.
@@ -58,6 +60,7 @@ class RelayProbe {
   UdpAddress node_;
   relay::ProbeNonce nonce_{};
   Clock::time_point firstSent_, lastSent_;
+  std::chrono::system_clock::time_point lastSentWall_;
   std::optional<double> roundTrip_;
   bool gaveUp_ = true;
 };

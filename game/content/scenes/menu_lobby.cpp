@@ -62,8 +62,10 @@ void addList(Game& game, Transform& panel, MultiplayerManager& manager) {
   struct Column {
     const char* title;
     float x, width;
-  } columns[] = {{"Sala", kListX - 200, 250}, {"Jogadores", kListX + 10, 120}, {"Versão", kListX + 145, 90},
-                {"Ping", kListX + 215, 70}};
+  } columns[] = {{"Sala", kListX - 203, 210},
+                 {"Jogadores", kListX - 27, 130},
+                 {"Versão", kListX + 86, 80},
+                 {"Ping", kListX + 163, 66}};
   for (const Column& c : columns)
     addText(game, panel, "Coluna", c.title, {c.x, top}, {c.width, 30}, 20, {0.75f, 0.78f, 0.85f},
             TextAnchor::MiddleCenter);

@@ -62,13 +62,13 @@ GameObject& buildRow(Game& game) {
   background.rounding = 6;
   Transform& t = row.transform();
   ServerPanelManager& panel = row.addComponent<ServerPanelManager>();
-  panel.ServerName = &addColumn(game, t, "Nome", 14, 250, TextAnchor::MiddleLeft).gameObject();
-  panel.PlayerCount = &addColumn(game, t, "Jogadores", 270, 60, TextAnchor::MiddleCenter).gameObject();
-  auto& bar = createWidget<Image>(game, "Lotacao", t, kLeft, {340, 0}, {kBarWidth, kBarHeight});
+  panel.ServerName = &addColumn(game, t, "Nome", 14, 210, TextAnchor::MiddleLeft).gameObject();
+  panel.PlayerCount = &addColumn(game, t, "Jogadores", 230, 60, TextAnchor::MiddleCenter).gameObject();
+  auto& bar = createWidget<Image>(game, "Lotacao", t, kLeft, {300, 0}, {kBarWidth, kBarHeight});
   panel.Indicator = Ref<Image>(&bar);
   panel.Indicators = fillBands();
-  panel.Version = Ref<Text>(&addColumn(game, t, "Versao", 410, 90, TextAnchor::MiddleCenter));
-  row.addComponent<LobbyPing>().label = Ref<Text>(&addColumn(game, t, "Ping", 505, 70, TextAnchor::MiddleCenter));
+  panel.Version = Ref<Text>(&addColumn(game, t, "Versao", 368, 80, TextAnchor::MiddleCenter));
+  row.addComponent<LobbyPing>().label = Ref<Text>(&addColumn(game, t, "Ping", 452, 66, TextAnchor::MiddleCenter));
   auto& join = createWidget<Button>(game, "Entrar", t, kRight, {-10, 0}, {110, 42});
   addLabel(join, "Entrar", 22);
   join.onClick.addListener([&panel] { panel.Join(); });

@@ -12,8 +12,8 @@ namespace rl {
 namespace {
 
 constexpr Vec2 kConsoleSize{420, 196};
-/// The open console hangs under the "Chat" button, between "Sair" and the map.
-constexpr Vec2 kOpenAt{-60, -64};
+/// The open console hangs under "Sair" and the "Chat" button, left of the map.
+constexpr Vec2 kOpenAt{-60, -100};
 /// Where the closed console waits: above the screen, out of sight and out of reach.
 constexpr Vec2 kClosedAt{-60, 4000};
 constexpr float kLineHeight = 26;
