@@ -11,39 +11,22 @@
 #include "engine/ui/vertical_layout.h"
 #include "game/content/scenes/menu_lobby_direct.h"
 #include "game/content/scenes/menu_lobby_row.h"
+#include "game/content/scenes/menu_lobby_widgets.h"
 #include "game/menus/preference_keys.h"
 #include "game/session/multiplayer_manager.h"
 
 namespace rl {
 namespace {
 
-constexpr Vec2 kCentre{0.5f, 0.5f};
+using namespace lobby_panel;
+
 constexpr Color kPanel{0.10f, 0.12f, 0.16f, 1.0f};
-constexpr Color kWarning{1.0f, 0.62f, 0.55f};
-constexpr Color kHeading{0.95f, 0.8f, 0.4f};
 constexpr int kPanelSortingOrder = 16;
 constexpr int kFewestPlayers = 2;
 constexpr int kMostPlayers = 8;
 // The list takes the left of the panel, the forms the right.
 constexpr float kListX = -225;
 constexpr float kFormX = 355;
-
-Text& addText(Game& game, Transform& parent, const char* name, const std::string& text, Vec2 at, Vec2 size,
-              float fontSize, Color color = Color::white(), TextAnchor alignment = TextAnchor::MiddleLeft) {
-  auto& label = createWidget<Text>(game, name, parent, kCentre, at, size);
-  label.text = text;
-  label.fontSize = fontSize;
-  label.color = color;
-  label.alignment = alignment;
-  return label;
-}
-
-Button& addButton(Game& game, Transform& parent, const char* name, const std::string& label, Vec2 at, Vec2 size,
-                  float fontSize = 22) {
-  auto& button = createWidget<Button>(game, name, parent, kCentre, at, size);
-  addLabel(button, label, fontSize);
-  return button;
-}
 
 /// The list's rows go under its content, which the list makes when it wakes.
 class LobbyListContent : public Behaviour {

@@ -5,6 +5,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/ui_builder.h"
+#include "game/content/scenes/menu_lobby_widgets.h"
 #include "game/menus/game_prefs.h"
 #include "game/menus/preference_keys.h"
 #include "game/session/direct_address.h"
@@ -14,25 +15,7 @@
 namespace rl {
 namespace {
 
-constexpr Vec2 kCentre{0.5f, 0.5f};
-constexpr Color kHeading{0.95f, 0.8f, 0.4f};
-constexpr Color kWarning{1.0f, 0.62f, 0.55f};
-
-Text& addText(Game& game, Transform& parent, const char* name, const std::string& text, Vec2 at, Vec2 size,
-              float fontSize, Color color = Color::white()) {
-  auto& label = createWidget<Text>(game, name, parent, kCentre, at, size);
-  label.text = text;
-  label.fontSize = fontSize;
-  label.color = color;
-  label.alignment = TextAnchor::MiddleLeft;
-  return label;
-}
-
-Button& addButton(Game& game, Transform& parent, const char* name, const std::string& label, Vec2 at, Vec2 size) {
-  auto& button = createWidget<Button>(game, name, parent, kCentre, at, size);
-  addLabel(button, label, 22);
-  return button;
-}
+using namespace lobby_panel;
 
 InputField& addField(Game& game, Transform& parent, const char* name, Vec2 at, Vec2 size, int limit,
                      std::string initial = {}) {
