@@ -91,7 +91,7 @@ void UiSystem::followKeyboardText() {
     for (int i = 0; i < in.keyPresses(Key::Backspace); ++i) field->deleteBackward();
     if (in.keyDown(Key::Return)) field->submit();
   }
-  // Decided after a submit, so the keys of a frame that ends the typing already ride.
+  // Decided after a submit: from the next frame on, the keys ride again.
   in.setTextEntry(focus.field.get() != nullptr);
 }
 
