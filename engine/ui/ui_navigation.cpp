@@ -79,7 +79,6 @@ UiElement* UiNavigation::focused() const {
 
 void UiNavigation::update(bool typing) {
   if (game_.context().get<UiKeyCapture>().active) return;
-  tookBack_ = false;
   game_.context().get<UiBackTaken>().thisFrame = false;
   const Keys keys = readKeys(/*full=*/true, typing);
   if (keys.move == Move::None && !keys.confirm && !keys.back) {
@@ -91,7 +90,7 @@ void UiNavigation::update(bool typing) {
   const Layer layer = currentLayer();
   if (UiElement* f = focused()) lastCentre_ = centerOf(f->screenRect());
   const Keys allowed = layer.full ? keys : readKeys(/*full=*/false, typing);
-  if (allowed.back) tookBack_ = game_.context().get<UiBackTaken>().thisFrame = goBack(layer.scope);
+  if (allowed.back) game_.context().get<UiBackTaken>().thisFrame = goBack(layer.scope);
   if (allowed.move == Move::None && !allowed.confirm) return;
   if (typing) {
     if (InputField* field = game_.context().get<UiFocus>().field.get()) field->deactivate();

@@ -70,8 +70,6 @@ class UiNavigation {
 
   UiElement* focused() const;
   bool ringShown() const { return ringShown_ && focused(); }
-  /// Back (Esc, the pad's B) was used up by the widgets this frame.
-  bool tookBack() const { return tookBack_; }
   void paintRing(UiPainter& painter) const;
 
  private:
@@ -106,7 +104,6 @@ class UiNavigation {
   std::vector<Ref<UiElement>> openers_;
   /// The focused widget's centre at the last key, for the nearest one when it goes.
   Vec2 lastCentre_;
-  bool tookBack_ = false;
   Move padHeld_ = Move::None;
   float padRepeatAt_ = 0;
 };
