@@ -9,6 +9,7 @@
 #include "engine/ui/scroll_list.h"
 #include "engine/ui/ui_builder.h"
 #include "engine/ui/vertical_layout.h"
+#include "game/content/scenes/menu_garage.h"
 #include "game/content/scenes/menu_lobby_direct.h"
 #include "game/content/scenes/menu_lobby_row.h"
 #include "game/content/scenes/menu_lobby_widgets.h"
@@ -150,7 +151,8 @@ void buildMenuLobby(Game& game, Canvas& menu) {
   addOutdatedNotice(game, p, manager);
   panelObject.setActive(false);
 
-  auto& open = createWidget<Button>(game, "Jogar online", menu.transform(), {1, 0.5f}, {-30, -40}, {300, 80});
+  const PlayRowSlot slot = onlineButtonSlot();
+  auto& open = createWidget<Button>(game, "Jogar online", menu.transform(), slot.anchor, slot.position, slot.size);
   addLabel(open, "Jogar online", 32);
   open.onClick.addListener([&panelObject, &manager] {
     panelObject.setActive(true);
