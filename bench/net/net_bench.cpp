@@ -64,6 +64,7 @@ struct BenchPeer {
     return s.bytesSent + kIpUdpHeaderBytes * s.datagramsSent;
   }
   uint64_t datagramsSent() const { return net->transport()->stats().datagramsSent; }
+  const NetworkStats& stats() const { return net->stats(); }
 
   std::unique_ptr<Game> game;
   NetworkManager* net = nullptr;
@@ -114,6 +115,17 @@ class RidingSession {
     uint64_t total = 0;
     for (auto& p : peers_) total += p->datagramsSent();
     return total;
+  }
+  /// What every peer's state packets carried, summed.
+  NetworkStats stateStats() const {
+    NetworkStats sum;
+    for (auto& p : peers_) {
+      sum.statePacketsSent += p->stats().statePacketsSent;
+      sum.statePacketBytes += p->stats().statePacketBytes;
+      sum.stateValueBytes += p->stats().stateValueBytes;
+      sum.statePoseBytes += p->stats().statePoseBytes;
+    }
+    return sum;
   }
   /// Bikes of the owners still riding (not crashed, not stopped).
   int ridingBikes() const {
@@ -184,16 +196,31 @@ class RidingSession {
   Clock::time_point start_;
 };
 
-/// Wire bytes per second per remote bike, every byte on the sockets counted.
+/// Wire bytes per second per remote bike, every byte on the sockets counted;
+/// beside it, where they go (per remote bike and second): the values and the
+/// poses in state packets, the rest of those packets (numbers, acks, object
+/// ids, presence bits), and everything else on the wire (ENet's and IPv4/UDP
+/// headers, reliable packets, ENet's pings and acknowledgements).
 void BM_WireBytesPerRemoteBike(benchmark::State& state) {
   RidingSession session(static_cast<int>(state.range(0)));
   if (!session.ok()) return state.SkipWithError("the session did not come up on loopback");
   const uint64_t bytes0 = session.wireBytes(), host0 = session.hostWireBytes(), datagrams0 = session.datagrams();
+  const NetworkStats state0 = session.stateStats();
   const double sim0 = session.simulatedSeconds(), wall0 = session.wallSeconds();
   for (auto _ : state) session.frame();
   const double seconds = session.simulatedSeconds() - sim0;
   const double remoteCopies = session.peers() * (session.peers() - 1.0);
-  state.counters["bytes_per_s_per_remote_bike"] = (session.wireBytes() - bytes0) / seconds / remoteCopies;
+  const auto perRemoteBike = [&](double bytes) { return bytes / seconds / remoteCopies; };
+  const NetworkStats state1 = session.stateStats();
+  const double wire = session.wireBytes() - bytes0, packets = state1.statePacketBytes - state0.statePacketBytes;
+  const double values = state1.stateValueBytes - state0.stateValueBytes;
+  const double poses = state1.statePoseBytes - state0.statePoseBytes;
+  state.counters["bytes_per_s_per_remote_bike"] = perRemoteBike(wire);
+  state.counters["values_B"] = perRemoteBike(values);
+  state.counters["poses_B"] = perRemoteBike(poses);
+  state.counters["state_framing_B"] = perRemoteBike(packets - values - poses);
+  state.counters["other_wire_B"] = perRemoteBike(wire - packets);
+  state.counters["state_packet_bytes"] = packets / (state1.statePacketsSent - state0.statePacketsSent);
   state.counters["host_upload_kbit_per_s"] = (session.hostWireBytes() - host0) * 8 / seconds / 1000;
   state.counters["datagrams_per_s_per_peer"] = (session.datagrams() - datagrams0) / seconds / session.peers();
   state.counters["sim_s_per_wall_s"] = seconds / (session.wallSeconds() - wall0);

@@ -1,18 +1,20 @@
 // Cost of one engine physics step (0.02 s) with 1 to 256 wheel-and-body rigs
 // rolling on flat ground, through the physics layer and through plain Bullet
 // doing the same work, so that the layer's overhead reads as the ratio of the
-// two. A third family shows what the sub-steps that keep fast wheels right cost.
+// two (LayerBesideRaw steps both in one run and reports the ratio). A third
+// family shows what the sub-steps that keep fast wheels right cost.
 //
 // The plain-Bullet rigs are the layer's rigs as Bullet sees them: every body a
 // compound shape around its centre of mass with the same masses and inertias,
 // the ground a static box, the same 6-DOF joint per wheel (the layer adds no
 // drive constraint to a joint without drives), the layer's drag as Bullet
 // damping, its combined friction (0.6), the same sleeping thresholds, solver
-// iterations and sub-steps. Both push every rig forwards and backwards in turn,
+// iterations, sub-steps and broadphase look-ahead. Both push every rig forwards and backwards in turn,
 // so the rigs roll without ever leaving the ground; the "off_ground" counter
 // says how many did not stay (it should read 0).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -22,6 +24,7 @@
 #include "apps/physics-demo/wheel_rig.h"
 #include "engine/core/game.h"
 #include "engine/physics/box_collider.h"
+#include "engine/physics/bullet_world.h"
 #include "engine/physics/physics.h"
 
 namespace {
@@ -36,6 +39,8 @@ constexpr float kPush = 5.f;
 /// Steps of pushing one way before pushing the other.
 constexpr int kPushSteps = 100;
 constexpr int kSettleSteps = 10;
+/// The layer's default sub-steps per step.
+constexpr int kDefaultSubSteps = 6;
 
 Vec3 rigPlace(int i) {
   const WheelRigShape shape;
@@ -58,27 +63,43 @@ void report(benchmark::State& state, int count, int offGround) {
       count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+/// The rigs through the physics layer, pushed forwards and backwards in turn.
+class LayerWorld {
+ public:
+  LayerWorld(int count, int subSteps) : physics_(physicsOf(game_)) {
+    if (subSteps > 0) physics_.setSubSteps(subSteps);
+    GameObject& ground = game_.create("ground");
+    ground.transform().setPosition({0, -0.5f, 0});
+    ground.addComponent<BoxCollider>().setSize({2 * kGroundHalf, 1, 2 * kGroundHalf});
+    for (int i = 0; i < count; ++i) rigs_.push_back(buildWheelRig(game_, rigPlace(i)));
+  }
+
+  void step(float push) {
+    for (const WheelRig& rig : rigs_) rig.body->addForce({0, 0, push});
+    game_.frame(kStep);
+  }
+
+  int offGround() const {
+    int off = 0;
+    for (const WheelRig& rig : rigs_) off += onGround(rig.body->position()) ? 0 : 1;
+    return off;
+  }
+
+  const Physics& physics() const { return physics_; }
+
+ private:
+  Game game_{GameConfig{.logToFile = false, .name = "bench-physics"}};
+  Physics& physics_;
+  std::vector<WheelRig> rigs_;
+};
+
 void LayerStep(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
-  Game game(GameConfig{.logToFile = false, .name = "bench-physics"});
-  Physics& physics = physicsOf(game);
-  if (state.range(1) > 0) physics.setSubSteps(static_cast<int>(state.range(1)));
-  GameObject& ground = game.create("ground");
-  ground.transform().setPosition({0, -0.5f, 0});
-  ground.addComponent<BoxCollider>().setSize({2 * kGroundHalf, 1, 2 * kGroundHalf});
-  std::vector<WheelRig> rigs;
-  for (int i = 0; i < count; ++i) rigs.push_back(buildWheelRig(game, rigPlace(i)));
+  LayerWorld world(count, static_cast<int>(state.range(1)));
   long step = 0;
-  auto push = [&] {
-    for (const WheelRig& rig : rigs) rig.body->addForce({0, 0, pushAt(step)});
-    game.frame(kStep);
-    ++step;
-  };
-  for (int i = 0; i < kSettleSteps; ++i) push();
-  for (auto _ : state) push();
-  int off = 0;
-  for (const WheelRig& rig : rigs) off += onGround(rig.body->position()) ? 0 : 1;
-  report(state, count, off);
+  for (; step < kSettleSteps; ++step) world.step(pushAt(step));
+  for (auto _ : state) world.step(pushAt(step++));
+  report(state, count, world.offGround());
 }
 
 // ---- the same through Bullet alone ----------------------------------------------------------
@@ -88,6 +109,7 @@ class RawWorld {
   RawWorld() {
     world_.setGravity({0, -9.81f, 0});
     world_.setForceUpdateAllAabbs(false);
+    broadphase_.setVelocityPrediction(BulletWorld::kBroadphaseLookAhead);
     groundShape_ = std::make_unique<btBoxShape>(btVector3(kGroundHalf, 0.5f, kGroundHalf));
     ground_.setCollisionShape(groundShape_.get());
     ground_.setWorldTransform(btTransform(btQuaternion::getIdentity(), {0, -0.5f, 0}));
@@ -108,6 +130,14 @@ class RawWorld {
     for (auto& c : constraints_) world_.removeConstraint(c.get());
     for (auto& b : bodies_) world_.removeRigidBody(b.get());
     world_.removeCollisionObject(&ground_);
+  }
+
+  /// `count` rigs at the layer's rig places.
+  void addRigs(int count) {
+    for (int i = 0; i < count; ++i) {
+      const Vec3 p = rigPlace(i);
+      addRig({p.x, p.y, p.z});
+    }
   }
 
   void addRig(btVector3 axle) {
@@ -184,16 +214,50 @@ class RawWorld {
 
 void RawBulletStep(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
-  const int subSteps = state.range(1) > 0 ? static_cast<int>(state.range(1)) : 6;
+  const int subSteps = state.range(1) > 0 ? static_cast<int>(state.range(1)) : kDefaultSubSteps;
   RawWorld world;
-  for (int i = 0; i < count; ++i) {
-    const Vec3 p = rigPlace(i);
-    world.addRig({p.x, p.y, p.z});
-  }
+  world.addRigs(count);
   long step = 0;
   for (; step < kSettleSteps; ++step) world.step(subSteps, pushAt(step));
   for (auto _ : state) world.step(subSteps, pushAt(step++));
   report(state, count, world.offGround());
+}
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The layer and plain Bullet side by side in one run: every iteration steps each world
+// kBlockSteps times in turn (in blocks, so each runs with its own data in the caches, as it
+// would alone), so a busy machine slows both alike. Counters, in µs per step on the real clock
+// (the one the layer times its Bullet steps with): layer_us (the whole layer step),
+// layer_bullet_us (the Bullet steps inside it), raw_us (plain Bullet); layer_per_raw, their ratio.
+void LayerBesideRaw(benchmark::State& state) {
+  constexpr int kBlockSteps = 20;
+  const int count = static_cast<int>(state.range(0));
+  LayerWorld layer(count, 0);
+  RawWorld raw;
+  raw.addRigs(count);
+  long layerStep = 0, rawStep = 0;
+  // A whole push one way first: the pairs, contacts and allocations of a rolling rig are made.
+  for (; layerStep < kPushSteps; ++layerStep) layer.step(pushAt(layerStep));
+  for (; rawStep < kPushSteps; ++rawStep) raw.step(kDefaultSubSteps, pushAt(rawStep));
+  const double bulletBefore = layer.physics().bulletSeconds();
+  double layerSeconds = 0, rawSeconds = 0;
+  for (auto _ : state) {
+    const auto layerStart = std::chrono::steady_clock::now();
+    for (int i = 0; i < kBlockSteps; ++i) layer.step(pushAt(layerStep++));
+    layerSeconds += secondsSince(layerStart);
+    const auto rawStart = std::chrono::steady_clock::now();
+    for (int i = 0; i < kBlockSteps; ++i) raw.step(kDefaultSubSteps, pushAt(rawStep++));
+    rawSeconds += secondsSince(rawStart);
+  }
+  const double steps = static_cast<double>(state.iterations()) * kBlockSteps;
+  report(state, count, layer.offGround() + raw.offGround());
+  state.counters["layer_us"] = layerSeconds / steps * 1e6;
+  state.counters["layer_bullet_us"] = (layer.physics().bulletSeconds() - bulletBefore) / steps * 1e6;
+  state.counters["raw_us"] = rawSeconds / steps * 1e6;
+  state.counters["layer_per_raw"] = layerSeconds / rawSeconds;
 }
 
 // Arguments: rigs, sub-steps (0: the layer's default, 6). Layer and raw alternate per size.
@@ -206,5 +270,6 @@ BENCHMARK(RawBulletStep)->Args({64, 0})->Unit(benchmark::kMicrosecond);
 BENCHMARK(LayerStep)->Args({256, 0})->Unit(benchmark::kMicrosecond);
 BENCHMARK(RawBulletStep)->Args({256, 0})->Unit(benchmark::kMicrosecond);
 BENCHMARK(LayerStep)->ArgsProduct({{64}, {1, 4, 6, 8}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(LayerBesideRaw)->Arg(1)->Arg(16)->Arg(64)->Arg(256)->MinTime(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

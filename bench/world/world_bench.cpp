@@ -2,7 +2,8 @@
 // then the whole scene (city, session, screen, camera) up to the local bike's
 // first frames, and one frame of the running scene with its bike. Then the
 // city full of autopilot riders, headless, as a host runs it: simulated
-// seconds per real second on one core, and the share of Bullet's own steps.
+// seconds per second of CPU on one core, beside the same figure for Bullet's
+// own steps alone.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -90,8 +91,11 @@ double threadCpuSeconds() {
 
 // Counters: sim_per_cpu, simulated seconds per second of the game thread's CPU time (1 = real
 // time on one core; unlike wall time it does not count time lost to other programs);
-// bullet_share, the part of the real time spent in Bullet's own steps; others_per_bullet,
-// everything else (the game, the engine, the physics layer) per second of Bullet.
+// bullet_sim_per_cpu, the same for Bullet's own steps alone (the most the game could reach
+// with nothing else to do); bullet_share, Bullet's part of the run; others_per_bullet,
+// everything else (the game, the engine, the physics layer) per second of Bullet. Bullet's
+// steps are timed on the real clock (a CPU clock would cost a system call a sub-step), so
+// its CPU time is taken as the same share of the run's CPU time.
 void BM_CityRiders(benchmark::State& state) {
   const int riders = static_cast<int>(state.range(0));
   InMemoryHub hub;
@@ -106,8 +110,10 @@ void BM_CityRiders(benchmark::State& state) {
   const double cpu = threadCpuSeconds() - cpuStart;
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const double bullet = physics.bulletSeconds() - bulletBefore;
+  const double simulated = static_cast<double>(state.iterations()) * kFrame;
   state.counters["riders"] = static_cast<double>(game->findAll<Autopilot>().size());
-  state.counters["sim_per_cpu"] = static_cast<double>(state.iterations()) * kFrame / cpu;
+  state.counters["sim_per_cpu"] = simulated / cpu;
+  state.counters["bullet_sim_per_cpu"] = simulated / (bullet / wall * cpu);
   state.counters["bullet_share"] = bullet / wall;
   state.counters["others_per_bullet"] = (wall - bullet) / bullet;
 }

@@ -4,7 +4,7 @@
 
 namespace rl {
 
-FixedPoint::FixedPoint(float min, float max, float step) : min_(min), max_(max), step_(step) {
+FixedPoint::FixedPoint(float min, float max, float step) : min_(min), step_(step) {
   assert(std::isfinite(min) && std::isfinite(max) && std::isfinite(step) && "a finite range and step");
   assert(min < max && step > 0 && "a range that is not empty and a positive step");
   // A range that is a whole number of steps but for the float rounding of the

@@ -34,8 +34,6 @@ class FixedPoint {
   /// min < max, step > 0, all finite, and at most kMaxCodes − 1 codes (a broken declaration asserts).
   FixedPoint(float min, float max, float step);
 
-  float min() const { return min_; }
-  float max() const { return max_; }
   float step() const { return step_; }
   /// Bytes of the wire form.
   size_t bytes() const { return bytes_; }
@@ -57,7 +55,7 @@ class FixedPoint {
   std::optional<DropReason> read(ByteReader& r, float& v) const;
 
  private:
-  float min_, max_, step_;
+  float min_, step_;
   uint32_t maxCode_;
   double span_;  // from min to the value of the top code
   size_t bytes_;

@@ -59,6 +59,8 @@ class StateBlockWriter {
   void variable(uint16_t slot, std::span<const uint8_t> value);
   void pose(uint16_t behaviour, uint16_t tick, const TransformState& pose);
   bool empty() const { return variableSlots_.empty() && poseSlots_.empty(); }
+  size_t valueBytes() const { return values_.size(); }
+  size_t poseBytes() const { return poses_.size(); }
   /// Appends the object's id, the block's length and the block to a State message's body.
   void appendTo(std::vector<uint8_t>& body, uint32_t objectId) const;
 

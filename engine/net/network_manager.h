@@ -82,6 +82,11 @@ struct NetworkStats {
   std::array<uint64_t, kDropReasonCount> drops{};
   uint64_t messagesSent = 0;      // counted once per destination
   uint64_t messagesReceived = 0;  // well-formed ones, before they are checked against objects
+  // What state packets carried, as handed to the transport: where their bytes go.
+  uint64_t statePacketsSent = 0;
+  uint64_t statePacketBytes = 0;
+  uint64_t stateValueBytes = 0;  // variables' values in their wire forms
+  uint64_t statePoseBytes = 0;   // poses with their ticks (quantised or at full precision)
 
   uint64_t dropped(DropReason r) const { return drops[static_cast<size_t>(r)]; }
   uint64_t droppedTotal() const;

@@ -108,9 +108,11 @@ void NetworkManager::sendStatePacket(Peer& peer) {
   StateBlockWriter block;
   // Room left for object blocks once the Sequence and State headers are in.
   const size_t room = wire::kUnreliablePacketTarget - wire::kSequenceMessageSize - wire::kMessageHeaderSize;
+  size_t valueBytes = 0, poseBytes = 0;
   auto endObject = [&](uint32_t object) {
     objectBody.clear();
     if (!block.empty()) block.appendTo(objectBody, object);
+    const size_t objectValueBytes = block.valueBytes(), objectPoseBytes = block.poseBytes() + objectFullPoses.size();
     block = {};
     const size_t size = objectBody.size() + objectFullPoses.size();
     const bool fits = carried.empty() || body.size() + fullPoses.size() + size <= room;
@@ -119,6 +121,8 @@ void NetworkManager::sendStatePacket(Peer& peer) {
       body.insert(body.end(), objectBody.begin(), objectBody.end());
       fullPoses.insert(fullPoses.end(), objectFullPoses.begin(), objectFullPoses.end());
       carried.insert(carried.end(), objectKeys.begin(), objectKeys.end());
+      valueBytes += objectValueBytes;
+      poseBytes += objectPoseBytes;
       ++stats_.messagesSent;
     }
     objectFullPoses.clear();
@@ -144,6 +148,10 @@ void NetworkManager::sendStatePacket(Peer& peer) {
   if (!body.empty()) writeState(packet, body);
   packet.insert(packet.end(), fullPoses.begin(), fullPoses.end());
   transport_->send(peer.connection, Delivery::Unreliable, packet);
+  ++stats_.statePacketsSent;
+  stats_.statePacketBytes += packet.size();
+  stats_.stateValueBytes += valueBytes;
+  stats_.statePoseBytes += poseBytes;
   peer.owed.sent(sequence, carried);
   peer.numbers.ackSent();
 }

@@ -146,8 +146,6 @@ class NetworkVariable : public NetworkVariableBase {
       : NetworkVariableBase(owner), value_(precision.quantise(initial)), precision_(precision) {}
 
   const T& value() const { return value_; }
-  /// The declared precision of a float, if it has one.
-  const std::optional<FixedPoint>& precision() const { return precision_; }
 
   /// Owner only. Raises onValueChanged here and sends the value at the next tick,
   /// unless it equals the current one (after rounding to the declared precision).

@@ -11,6 +11,10 @@ BulletWorld::BulletWorld(const ContactRules& rules) : filter_(rules) {
   // Bullet refreshes the bounds of sleeping and static objects every step unless told not to;
   // the layer refreshes them itself whenever it moves one (the city is thousands of them).
   world_->setForceUpdateAllAabbs(false);
+  // A moving object's broadphase box reaches ahead by its own half size in the direction it
+  // moves, so a bike is re-inserted in the tree (and its overlaps searched again) every few
+  // steps instead of every other sub-step; the narrow phase sorts out the extra pairs.
+  broadphase_.setVelocityPrediction(kBroadphaseLookAhead);
 }
 
 BulletWorld::~BulletWorld() = default;

@@ -20,6 +20,9 @@ class ContactRules;
 
 class BulletWorld {
  public:
+  /// How far ahead a moving object's broadphase box reaches, in its own half sizes.
+  static constexpr float kBroadphaseLookAhead = 1.f;
+
   explicit BulletWorld(const ContactRules& rules);
   ~BulletWorld();
   BulletWorld(const BulletWorld&) = delete;

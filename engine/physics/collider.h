@@ -99,6 +99,9 @@ class Collider : public Behaviour {
   bool shapeDirty_ = true;
   bool registered_ = false;
   bool warnedStaticOnly_ = false;
+  /// Ignored pairs (Physics::ignoreCollision) this collider is in: most colliders have none,
+  /// which spares the pair lookup for every contact and every new overlap.
+  int ignoredPairCount_ = 0;
 
   void rebuildShape();
   /// Recomputes the pose relative to the attached body's object; true when it changed.

@@ -382,8 +382,10 @@ void Physics::ignoreCollision(Collider& a, Collider& b, bool ignore) {
   // Ids are given on first registration; a collider not yet enabled gets its id now.
   for (Collider* c : {&a, &b})
     if (c->id_ == 0) c->id_ = nextColliderId_++;
-  if (ignore) ignoredPairs_.insert(pairKey(a, b));
-  else ignoredPairs_.erase(pairKey(a, b));
+  const int change = ignore ? static_cast<int>(ignoredPairs_.insert(pairKey(a, b)).second)
+                            : -static_cast<int>(ignoredPairs_.erase(pairKey(a, b)));
+  a.ignoredPairCount_ += change;
+  if (&b != &a) b.ignoredPairCount_ += change;
   refreshPair(a, b);
 }
 
@@ -411,7 +413,7 @@ void Physics::refreshPair(const Collider& a, const Collider& b) {
 }
 
 bool Physics::isIgnoringCollision(const Collider& a, const Collider& b) const {
-  return !ignoredPairs_.empty() && a.id() != 0 && b.id() != 0 && ignoredPairs_.count(pairKey(a, b)) != 0;
+  return a.ignoredPairCount_ > 0 && b.ignoredPairCount_ > 0 && ignoredPairs_.count(pairKey(a, b)) != 0;
 }
 
 void Physics::ignoreLayerCollision(int layerA, int layerB, bool ignore) {

@@ -97,7 +97,8 @@ class Physics : public System {
   /// Steps completed so far.
   uint64_t stepCount() const { return stepCount_; }
   /// Real seconds spent inside Bullet's own world steps so far: what the simulation itself
-  /// costs, apart from the layer and the game around it (read by the benchmarks).
+  /// costs, apart from the layer and the game around it (read by the benchmarks). A steady
+  /// clock, read twice a sub-step: a thread CPU clock costs a system call each time.
   double bulletSeconds() const { return bulletSeconds_; }
 
  private:

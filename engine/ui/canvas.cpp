@@ -5,6 +5,7 @@
 #include "engine/core/game.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_projection.h"
+#include "engine/ui/ui_scale.h"
 
 namespace rl {
 
@@ -61,6 +62,8 @@ std::optional<Canvas::Placement> Canvas::placement() const {
   float widthLog = std::log2(screen.x / referenceResolution.x);
   float heightLog = std::log2(screen.y / referenceResolution.y);
   float scale = std::exp2(widthLog + (heightLog - widthLog) * matchWidthOrHeight);
+  if (const UiScale* size = game().context().find<UiScale>(); size && std::isfinite(size->factor) && size->factor > 0)
+    scale *= size->factor;
   return Placement{{0, screen.y}, scale};
 }
 

@@ -5,7 +5,8 @@
 // screen is in pixels, y down from the top-left corner. A screen-space canvas
 // covers the whole screen and scales with it: one canvas unit is scaleFactor()
 // pixels, blended between the width and height ratios to the reference
-// resolution (logarithmically, by matchWidthOrHeight: 0 width, 1 height).
+// resolution (logarithmically, by matchWidthOrHeight: 0 width, 1 height),
+// times the player's UI size (UiScale).
 //
 // A world-space canvas sits at its object's world position, always facing the
 // camera (it is drawn flat on the screen); its size is its RectTransform's

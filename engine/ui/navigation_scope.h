@@ -6,6 +6,7 @@
 // B) raises onBack of that scope when it has listeners, typically closing the
 // panel; see UiNavigation for the whole order of back.
 #include "engine/core/behaviour.h"
+#include "engine/core/game.h"
 #include "engine/ui/ui_event.h"
 
 namespace rl {
@@ -14,5 +15,9 @@ class NavigationScope : public Behaviour {
  public:
   UiEvent<> onBack;
 };
+
+/// A scope is shown now (a panel has the keyboard and the pad): keys and pad
+/// buttons that otherwise ride the bike should do nothing meanwhile.
+bool anyNavigationScopeShown(Game& game);
 
 }  // namespace rl

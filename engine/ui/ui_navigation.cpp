@@ -29,6 +29,7 @@ constexpr int kSliderSteps = 20;
 /// A pixel sideways counts as this many straight ahead: a widget in line
 /// wins over a nearer one off to the side.
 constexpr float kSidewaysWeight = 4;
+constexpr float kOffCentreWeight = 0.1f;
 constexpr Color kRingColor{1.0f, 0.78f, 0.2f, 1.0f};
 constexpr float kRingWidth = 3;
 constexpr float kRingGap = 3;
@@ -77,13 +78,19 @@ UiElement* UiNavigation::focused() const {
 }
 
 void UiNavigation::update(bool typing) {
-  tookBack_ = false;
+  if (game_.context().get<UiKeyCapture>().active) return;
   game_.context().get<UiBackTaken>().thisFrame = false;
   const Keys keys = readKeys(/*full=*/true, typing);
-  if (keys.move == Move::None && !keys.confirm && !keys.back) return;
+  if (keys.move == Move::None && !keys.confirm && !keys.back) {
+    if (recheck_) refocusIfOutside(currentLayer());
+    recheck_ = false;
+    return;
+  }
+  recheck_ = keys.confirm || keys.back;
   const Layer layer = currentLayer();
+  if (UiElement* f = focused()) lastCentre_ = centerOf(f->screenRect());
   const Keys allowed = layer.full ? keys : readKeys(/*full=*/false, typing);
-  if (allowed.back) tookBack_ = game_.context().get<UiBackTaken>().thisFrame = goBack(layer.scope);
+  if (allowed.back) game_.context().get<UiBackTaken>().thisFrame = goBack(layer.scope);
   if (allowed.move == Move::None && !allowed.confirm) return;
   if (typing) {
     if (InputField* field = game_.context().get<UiFocus>().field.get()) field->deactivate();
@@ -91,7 +98,9 @@ void UiNavigation::update(bool typing) {
   UiElement* current = focused();
   const bool inLayer = current && std::find(layer.widgets.begin(), layer.widgets.end(), current) != layer.widgets.end();
   if (!ringShown_ || !inLayer) {
-    if (!inLayer) focused_ = layer.widgets.empty() ? nullptr : *std::min_element(layer.widgets.begin(), layer.widgets.end(), readsBefore);
+    // This key only shows where the focus is (or now goes).
+    if (ringShown_) refocusIfOutside(layer);
+    else if (!inLayer) focused_ = layer.widgets.empty() ? nullptr : *std::min_element(layer.widgets.begin(), layer.widgets.end(), readsBefore);
     ringShown_ = focused_.get() != nullptr;
     if (UiElement* f = focused_.get())
       if (ScrollList* list = scrollListAbove(*f)) list->scrollIntoView(f->screenRect());
@@ -104,7 +113,8 @@ void UiNavigation::update(bool typing) {
 UiNavigation::Keys UiNavigation::readKeys(bool full, bool typing) {
   const Input& in = game_.input();
   Keys keys;
-  const bool shift = in.key(Key::LeftShift);
+  // A Shift pressed and let go within the frame, round a quick Tab, still counts.
+  const bool shift = in.key(Key::LeftShift) || in.keyDown(Key::LeftShift);
   if (in.keyPresses(Key::Tab) > 0) keys.move = shift ? Move::Previous : Move::Next;
   keys.back = in.keyDown(Key::Escape);
   if (typing) return keys;  // letters, spaces and Return belong to the field
@@ -164,6 +174,42 @@ UiNavigation::Layer UiNavigation::currentLayer() const {
   return layer;
 }
 
+// The focused widget left the layer, the ring still shown: into a panel that
+// opened, the focus goes to its first widget (remembering where it was); back
+// from a panel that closed, to the widget that opened it; when the widget
+// itself went (a hidden button), to the nearest one left.
+void UiNavigation::refocusIfOutside(const Layer& layer) {
+  UiElement* current = focused();
+  auto inLayer = [&](const UiElement* e) {
+    return e && std::find(layer.widgets.begin(), layer.widgets.end(), e) != layer.widgets.end();
+  };
+  if (!ringShown_ || inLayer(current)) return;
+  if (!focused_.get()) {
+    // The widget itself is gone (a new scene): the ring waits for the next key.
+    ringShown_ = false;
+    openers_.clear();
+    return;
+  }
+  const bool intoPanel = layer.scope && current && !under(*current, *layer.scope);
+  UiElement* next = nullptr;
+  if (intoPanel) {
+    openers_.push_back(current);
+  } else {
+    // Panels close in the reverse order they opened; an opener gone meanwhile is skipped.
+    while (!next && !openers_.empty()) {
+      if (inLayer(openers_.back().get())) next = openers_.back().get();
+      openers_.pop_back();
+    }
+    if (!next && !layer.widgets.empty())
+      next = *std::min_element(layer.widgets.begin(), layer.widgets.end(), [&](UiElement* a, UiElement* b) {
+        return (centerOf(a->screenRect()) - lastCentre_).length() < (centerOf(b->screenRect()) - lastCentre_).length();
+      });
+  }
+  if (!next && !layer.widgets.empty()) next = *std::min_element(layer.widgets.begin(), layer.widgets.end(), readsBefore);
+  focused_ = next;
+  ringShown_ = next != nullptr;
+}
+
 // The nearest widget whose centre lies in the direction (or the next one in
 // reading order for Tab), preferring those in line with the focused one.
 void UiNavigation::moveFocus(Move move, const std::vector<UiElement*>& widgets) {
@@ -191,12 +237,15 @@ void UiNavigation::moveFocus(Move move, const std::vector<UiElement*>& widgets) 
       const float across = d.x != 0 ? std::max({0.f, r.min.y - origin.max.y, origin.min.y - r.max.y})
                                     : std::max({0.f, r.min.x - origin.max.x, origin.min.x - r.max.x});
       if (along <= 1 || across > along) continue;  // not in that direction
-      const float score = along + kSidewaysWeight * across;
+      // Of two equally near, the one whose middle lines up better.
+      const float offCentre = std::abs(v.x * d.y - v.y * d.x);
+      const float score = along + kSidewaysWeight * across + kOffCentreWeight * offCentre;
       if (!best || score < bestScore) best = e, bestScore = score;
     }
   }
   if (!best) return;
   focused_ = best;
+  lastCentre_ = centerOf(best->screenRect());
   if (ScrollList* list = scrollListAbove(*best)) list->scrollIntoView(best->screenRect());
 }
 

@@ -24,8 +24,11 @@
 // type.
 //
 // The focus is drawn as a ring round the widget from the first navigation key
-// until a pointer is used again; the first key only shows the focus (on the
-// first widget in reading order when none had it).
+// until a pointer is used again or the scene changes; the first key only
+// shows the focus (on the first widget in reading order when none had it).
+// When a confirm opens a panel the focus goes into it, and back to the widget
+// that opened it when it closes; when the focused widget is hidden, to the
+// nearest one left.
 #include <optional>
 #include <vector>
 
@@ -39,6 +42,13 @@ class NavigationScope;
 class PointerRouter;
 class UiElement;
 class UiPainter;
+
+/// game.context().get<UiKeyCapture>(): while active, a behaviour reads the
+/// keys itself (waiting for a key to bind) and navigation ignores every key
+/// and button; that behaviour sets UiBackTaken itself when it uses Esc.
+struct UiKeyCapture {
+  bool active = false;
+};
 
 /// game.context().get<UiBackTaken>(): set each frame after the updates.
 struct UiBackTaken {
@@ -60,8 +70,6 @@ class UiNavigation {
 
   UiElement* focused() const;
   bool ringShown() const { return ringShown_ && focused(); }
-  /// Back (Esc, the pad's B) was used up by the widgets this frame.
-  bool tookBack() const { return tookBack_; }
   void paintRing(UiPainter& painter) const;
 
  private:
@@ -80,6 +88,7 @@ class UiNavigation {
   Keys readKeys(bool full, bool typing);
   Move padDirection();
   Layer currentLayer() const;
+  void refocusIfOutside(const Layer& layer);
   void moveFocus(Move move, const std::vector<UiElement*>& widgets);
   bool stepFocused(Move move);
   void confirmFocused();
@@ -89,7 +98,12 @@ class UiNavigation {
   PointerRouter& router_;
   Ref<UiElement> focused_;
   bool ringShown_ = false;
-  bool tookBack_ = false;
+  /// A confirm or back may have opened or closed a panel: check the focus next frame.
+  bool recheck_ = false;
+  /// Where the focus was before each open panel took it, to give it back there.
+  std::vector<Ref<UiElement>> openers_;
+  /// The focused widget's centre at the last key, for the nearest one when it goes.
+  Vec2 lastCentre_;
   Move padHeld_ = Move::None;
   float padRepeatAt_ = 0;
 };

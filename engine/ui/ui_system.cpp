@@ -24,10 +24,16 @@ bool UiSystem::wantsTextInput() const {
 void UiSystem::beforeFrame() {
   followTouches();
   followMouse();
-  followKeyboardText();
 }
 
-void UiSystem::afterUpdate() { navigation_.update(wantsTextInput()); }
+// Typing and navigation read the same frame's keys, typing first: a Return
+// that starts the typing in a field (navigation's confirm) is not also the
+// Return that ends it, and one that ends it confirms nothing else.
+void UiSystem::afterUpdate() {
+  const bool typing = wantsTextInput();
+  followKeyboardText();
+  navigation_.update(typing);
+}
 
 void UiSystem::followTouches() {
   std::set<int> present;

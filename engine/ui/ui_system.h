@@ -5,14 +5,14 @@
 // Widgets keep working without it (their values, events and layout); only
 // pointer routing and drawing need it.
 //
-// Each frame it reads what the window fed into the game's Input (the mouse as
-// pointer kMousePointerId, every touch by its id, typed text, Backspace and
-// Return for the focused field, the keys and pad buttons of UiNavigation)
-// and routes it before the frame's updates; it
-// sees the Input state of the previous frame, one frame late, as a backend
-// event queue would; a click quicker than a frame (pressed and released
-// between two frames) still presses and releases. Tests drive input()
-// directly instead.
+// Each frame it reads what the window fed into the game's Input: the mouse
+// (pointer kMousePointerId) and every touch by its id before the frame's
+// updates, seeing the Input state of the previous frame, one frame late, as
+// a backend event queue would (a click quicker than a frame, pressed and
+// released between two frames, still presses and releases); typed text,
+// Backspace and Return for the focused field, and the keys and pad buttons of
+// UiNavigation, after the updates, from this frame's state. Tests drive
+// input() directly instead.
 //
 // The look axes ("Mouse X", "Mouse Y") move only while the mouse drags from
 // free screen space: a press on a widget (anything hit-testable) starts no
@@ -42,8 +42,8 @@ class UiSystem : public System {
   bool wantsTextInput() const;
 
   void beforeFrame() override;
-  /// Keys and pad buttons of this frame move the focus (after the frame's
-  /// updates, before lateUpdate: see UiNavigation::tookBack).
+  /// This frame's typed text and keys: the focused field, then the focus
+  /// (after the frame's updates, before lateUpdate: see UiBackTaken).
   void afterUpdate() override;
   /// Draws every placed canvas, then open popups over everything.
   void paint(UiPainter& painter);

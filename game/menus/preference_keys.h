@@ -9,7 +9,8 @@
 // ("Money", float) are unrelated entries.
 //
 // What persists across runs: money, diamantes, skinsUnlocked, the bikeUnlocked keys, Money,
-// playername, Selected, IdBike, jm and RenderDistance. The rest hands values
+// playername, Selected, IdBike, jm, RenderDistance, ShowFps, UiSize and the
+// driving keys. The rest hands values
 // from one scene to the next (menu -> play scene -> menu).
 #include <string>
 #include <string_view>
@@ -90,6 +91,20 @@ inline constexpr int kControlJoystick = 1;
 inline constexpr PrefKey<float> kRenderDistance{"RenderDistance", 1000.f};
 /// 1: the frames-per-second counter is shown (F3 or the options' switch), else 0.
 inline constexpr PrefKey<int> kShowFps{"ShowFps", 0};
+/// Size of the screen's widgets in tenths (10 = as laid out), written clamped to
+/// kUiSizeMin ... kUiSizeMax; a stored value outside that range is read clamped.
+inline constexpr PrefKey<int> kUiSize{"UiSize", 10};
+inline constexpr int kUiSizeMin = 8;
+inline constexpr int kUiSizeMax = 12;
+/// The player's own key for a driving action: a key name (key_names.h), or ""
+/// for the action's default keys.
+inline constexpr TextPrefKey kKeyThrottle{"TeclaAcelerar", ""};
+inline constexpr TextPrefKey kKeyBrake{"TeclaFreio", ""};
+inline constexpr TextPrefKey kKeySteerLeft{"TeclaEsquerda", ""};
+inline constexpr TextPrefKey kKeySteerRight{"TeclaDireita", ""};
+inline constexpr TextPrefKey kKeyWheelie{"TeclaGrau", ""};
+inline constexpr TextPrefKey kKeyThrottleWheelie{"TeclaAcelerarGrau", ""};
+inline constexpr TextPrefKey kKeyRevCut{"TeclaCorte", ""};
 /// Address of the recommended-games feed; empty: the catalogue bundled with the game.
 inline constexpr TextPrefKey kRecommendedGamesUrl{"RecommendedGamesUrl", ""};
 /// Ad-settings request flag: the ads settings button writes -1 and nothing
@@ -155,6 +170,10 @@ inline std::vector<PrefEntry> preferenceDefaults(int bikeCount) {
   add(kControllerMode);
   add(kRenderDistance);
   add(kShowFps);
+  add(kUiSize);
+  for (const TextPrefKey& key : {kKeyThrottle, kKeyBrake, kKeySteerLeft, kKeySteerRight, kKeyWheelie,
+                                 kKeyThrottleWheelie, kKeyRevCut})
+    add(key);
   add(kRecommendedGamesUrl);
   add(kAdsSettingsRequest);
   // The ads kit's settings (engine/ads/ads_settings.h).

@@ -17,6 +17,14 @@ constexpr float kLaneOffset = 3;
 /// Height above the street at which bikes are put down, as at the spawn points.
 constexpr float kDropHeight = 0.5f;
 constexpr float kDegrees = 57.29578f;
+
+/// Where along its street the bot of the route's `lap`-th round of starts stands, 0 to 1:
+/// the middle first, then the quarters, then the eighths, and so on.
+float placeAlongStreet(size_t lap) {
+  size_t halves = 1;
+  while (halves * 2 <= lap + 1) halves *= 2;
+  return static_cast<float>(2 * (lap + 1 - halves) + 1) / static_cast<float>(2 * halves);
+}
 }  // namespace
 
 std::vector<Vec2> botRoute(const CityPlan& plan, int index) {
@@ -27,10 +35,13 @@ std::vector<Vec2> botRoute(const CityPlan& plan, int index) {
 
 BotStart botStart(const std::vector<Vec2>& route, int index) {
   if (route.size() < 2) return {};
-  const size_t segment = static_cast<size_t>(index / 4 * 3) % route.size();
+  // Three crossings on from the route's previous bot; once every street of the route has one,
+  // the next round of bots takes the free places between them.
+  const size_t crossings = static_cast<size_t>(index / 4 * 3);
+  const size_t segment = crossings % route.size();
   const Vec2 a = route[segment], b = route[(segment + 1) % route.size()];
   const Vec2 along = b - a;
-  return {a + along * 0.5f, std::atan2(along.x, along.y) * kDegrees};
+  return {a + along * placeAlongStreet(crossings / route.size()), std::atan2(along.x, along.y) * kDegrees};
 }
 
 Autopilot& addAutopilot(MotoController& bike, std::vector<Vec2> route) {

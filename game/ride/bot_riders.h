@@ -4,7 +4,8 @@
 //
 // Bot routes alternate: even bots on ring 1, odd bots on ring 2, every other
 // pair clockwise, each keeping to the right of its street; later bots start a
-// few crossings further along, so they do not start on top of each other.
+// few crossings further along, and once every street of a route has a bot the
+// later ones start between them, so they do not start on top of each other.
 #include <vector>
 
 #include "engine/core/game.h"

@@ -8,7 +8,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include "game/ride/key_names.h"
+#include "engine/core/key_names.h"
 #include "game/ride/ride_length.h"
 
 namespace rl {

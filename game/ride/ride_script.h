@@ -11,7 +11,7 @@
 //     "events": [
 //       {"t": 0.5, "press": "Acelerar"},     a finger goes down on the named widget
 //       {"t": 6,   "release": "Acelerar"},   ... and lifts
-//       {"t": 1,   "keyDown": "Left"},       a key goes down (names: key_names.h)
+//       {"t": 1,   "keyDown": "Left"},       a key goes down (names: engine/core/key_names.h)
 //       {"t": 2,   "keyUp": "Left"},
 //       {"t": 3,   "stick": [0.5, -0.8]},    a finger on the joystick at that output
 //       {"t": 4,   "stick": null},           ... and lifts

@@ -110,11 +110,21 @@ TEST_F(AdsInScenes, TheRideScreensBannerLiesUnderTheControlsAndClearOfTheirButto
   loadAndWait(kPlayScene, 1);
   Button* strip = ui().find<Button>(std::string(Surface::kBannerName) + "/Faixa");
   ASSERT_NE(strip, nullptr);
+  // Clear of every driving button, in both control modes, on the usual screen shapes.
+  const Vec2 screens[] = {{1280, 720}, {1920, 1080}, {1920, 1200}, {2560, 1080}, {1366, 768}};
+  for (Vec2 screen : screens) {
+    game.input().setScreenSize(screen);
+    game.frame(kFrame);
+    const Rect banner = strip->screenRect();
+    EXPECT_GT(banner.width(), 0);
+    for (HoldButton* control : game.findAll<HoldButton>(/*includeInactive=*/true)) {
+      const Rect overlap = banner.intersect(control->screenRect());
+      EXPECT_EQ(overlap.width() * overlap.height(), 0) << control->gameObject().name() << " at " << screen.x;
+    }
+  }
+  game.input().setScreenSize({1280, 720});
+  game.frame(kFrame);
   const Rect banner = strip->screenRect();
-  EXPECT_GT(banner.width(), 0);
-  for (HoldButton* control : game.findAll<HoldButton>(/*includeInactive=*/true))
-    EXPECT_EQ(banner.intersect(control->screenRect()).width() * banner.intersect(control->screenRect()).height(), 0)
-        << control->gameObject().name();
   // Where the steering area and the strip meet, a thumb steers.
   Joystick* stick = ui().find<Joystick>("Joystick");
   ASSERT_NE(stick, nullptr);
@@ -164,24 +174,41 @@ TEST_F(AdsInScenes, ComingBackDuringARideShowsNoFullScreenAd) {
   EXPECT_NE(button(Surface::kCloseButtonName), nullptr);
 }
 
-TEST_F(AdsInScenes, TheOptionsAdsButtonAsksAndNoAdsMeansNone) {
-  loadAndWait(kMenuScene, 1);
-  EXPECT_EQ(button("Sem anuncios"), nullptr) << "asked only on request";
-  click("Abrir opcoes");
-  click("Privacidade de anuncios");
-  EXPECT_EQ(game.scenes().current(), kLoadingScene);
-  game.runFor(2.5f, kFrame);
-  ASSERT_EQ(game.scenes().current(), kMenuScene);
-  click("Sem anuncios");
-  EXPECT_EQ(prefsOf(game).getInt(ads::kAdsOnPref, 1), 0);
-  EXPECT_EQ(read(prefsOf(game), kAdsSettingsRequest), 0);
-  EXPECT_FALSE(ads::adsKitOf(game).settings().adsOn);
-  EXPECT_EQ(button("Sem anuncios"), nullptr);
-  click("Jogar sozinho");
-  EXPECT_EQ(button(Surface::kCloseButtonName), nullptr) << "the interstitial held is not shown";
-  EXPECT_EQ(game.scenes().current(), kPlayScene);
-  game.runFor(1, kFrame);
-  EXPECT_EQ(ui().find<Button>(std::string(Surface::kBannerName) + "/Faixa"), nullptr);
+TEST_F(AdsInScenes, TheOptionsAdsButtonAsksAndTheAnswerHolds) {
+  struct Case {
+    const char* answer;  // nullptr: back (Esc)
+    bool adsOn;
+  } cases[] = {{"Sem anuncios", false}, {nullptr, false}, {"Mostrar anuncios", true}, {nullptr, true}};
+  for (const Case& c : cases) {
+    const std::string what = c.answer ? c.answer : "Esc";
+    loadAndWait(kMenuScene, 1);
+    EXPECT_EQ(button("Sem anuncios"), nullptr) << "asked only on request";
+    click("Abrir opcoes");
+    click("Privacidade de anuncios");
+    EXPECT_EQ(game.scenes().current(), kLoadingScene);
+    game.runFor(2.5f, kFrame);
+    ASSERT_EQ(game.scenes().current(), kMenuScene);
+    if (c.answer) {
+      click(c.answer);
+    } else {
+      game.input().setKey(Key::Escape, true);
+      game.frame(kFrame);
+      game.input().setKey(Key::Escape, false);
+      game.runFor(0.1f, kFrame);
+      EXPECT_FALSE(game.quitRequested());
+    }
+    EXPECT_EQ(prefsOf(game).getInt(ads::kAdsOnPref, -1), c.adsOn ? 1 : 0) << what;
+    EXPECT_EQ(read(prefsOf(game), kAdsSettingsRequest), 0) << what;
+    EXPECT_EQ(ads::adsKitOf(game).settings().adsOn, c.adsOn) << what;
+    EXPECT_EQ(button("Sem anuncios"), nullptr) << what;
+    click("Jogar sozinho");
+    // The interstitial the menu holds is shown only when ads are on.
+    EXPECT_EQ(button(Surface::kCloseButtonName) != nullptr, c.adsOn) << what;
+    if (c.adsOn) click(Surface::kCloseButtonName);
+    EXPECT_EQ(game.scenes().current(), kPlayScene) << what;
+    game.runFor(1, kFrame);
+    EXPECT_EQ(ui().find<Button>(std::string(Surface::kBannerName) + "/Faixa") != nullptr, c.adsOn) << what;
+  }
 }
 
 }  // namespace

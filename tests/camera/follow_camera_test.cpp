@@ -124,6 +124,36 @@ TEST_F(FollowScene, AnotherTargetWrittenByTheCrashIsNotTakenBackByTheHandedBike)
   EXPECT_EQ(follow.target.get(), &newBike.transform());
 }
 
+TEST_F(FollowScene, WaitsForItsFirstTargetThenTakesItsSettledPlaceAtOnce) {
+  game.context().get<BikeCameraTarget>().target.reset();
+  const Camera& lens = *cameraObject.getComponent<Camera>();
+  run(1);
+  EXPECT_TRUE(lens.waiting()) << "nothing to follow yet: its frames are not worth presenting";
+  target.transform().setPositionAndRotation({40, 2, 10}, Quat::fromEuler(0, 90, 0));
+  game.context().get<BikeCameraTarget>().target = target.transform();
+  game.frame(kFrame);
+  EXPECT_FALSE(lens.waiting());
+  expectNear(camera(), Vec3{40 - follow.distance, 2 + follow.height, 10}, 1e-3f);
+  EXPECT_NEAR(deltaAngle(cameraObject.transform().eulerAngles().y, 90), 0, 0.5f) << "looking along the target's heading";
+
+  // A new target while it has one is followed smoothly, as before: the heading
+  // turns from the old target's (90) towards the new one's (0) over several frames.
+  GameObject& other = game.create("other");
+  other.transform().setPosition({-40, 0, 0});
+  game.context().get<BikeCameraTarget>().target = other.transform();
+  game.frame(kFrame);
+  EXPECT_LT(std::fabs(deltaAngle(cameraObject.transform().eulerAngles().y, 90)), 20.f);
+}
+
+TEST_F(FollowScene, WaitsNoLongerThanItsLongestWait) {
+  game.context().get<BikeCameraTarget>().target.reset();
+  const Camera& lens = *cameraObject.getComponent<Camera>();
+  run(MotoCamera::kLongestWait - 0.1f);
+  EXPECT_TRUE(lens.waiting());
+  run(0.2f);
+  EXPECT_FALSE(lens.waiting()) << "a view that never gets its target is shown after all";
+}
+
 TEST_F(FollowScene, DoesNothingWithoutATarget) {
   game.context().get<BikeCameraTarget>().target.reset();
   cameraObject.transform().setPosition({1, 2, 3});

@@ -13,6 +13,8 @@
 #include "game/menus/options_menu.h"
 #include "game/menus/player_settings.h"
 #include "game/menus/preference_keys.h"
+#include "game/menus/ui_size.h"
+#include "engine/ui/ui_scale.h"
 #include "game/session/player_spawner.h"
 #include "tests/bike/bike_fixture.h"
 
@@ -123,6 +125,36 @@ TEST(OptionsMenu, QualityShadowsAndVolume) {
   float volume = 0;
   ASSERT_TRUE(game.context().get<AudioMixer>().getFloat("Volume", volume));
   EXPECT_FLOAT_EQ(volume, -12);
+}
+
+TEST(UiSize, AStoredSizeIsReadWithinItsRangeAndASetOneIsClampedStoredAndApplied) {
+  struct Case {
+    int stored;
+    int read;
+    bool logged;
+  } cases[] = {
+      {10, 10, false},   // as laid out
+      {8, 8, false},     // the smallest
+      {12, 12, false},   // the largest
+      {7, 8, true},      // below: the smallest, with a line
+      {99, 12, true},    // a hand-edited store
+      {-2147483647 - 1, 8, true},
+  };
+  for (const Case& c : cases) {
+    Game game(quietConfig());
+    game.log().setEcho(false);
+    game.log().setCapture(true);
+    write(prefsOf(game), kUiSize, c.stored);
+    applyStoredUiSize(game);
+    EXPECT_EQ(storedUiSize(game), c.read) << c.stored;
+    EXPECT_FLOAT_EQ(game.context().get<UiScale>().factor, c.read / 10.f) << c.stored;
+    EXPECT_EQ(!game.log().captured().empty(), c.logged) << c.stored;
+  }
+  Game game(quietConfig());
+  EXPECT_EQ(storedUiSize(game), 10) << "nothing stored";
+  setUiSize(game, 30);
+  EXPECT_EQ(read(prefsOf(game), kUiSize), 12);
+  EXPECT_FLOAT_EQ(game.context().get<UiScale>().factor, 1.2f);
 }
 
 TEST(OptionsMenu, RespawnMovesTheLocalBikeOnlyToASpawnPointThatExists) {

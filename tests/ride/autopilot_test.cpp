@@ -122,7 +122,7 @@ TEST(RouteTurnAhead, MeasuresHowFarTheRouteTurnsWithinTheDistance) {
 
 TEST(BotRiders, NeighboursRideDifferentRingsAndDirectionsFromDistinctStarts) {
   std::set<std::pair<int, int>> starts;
-  for (int i = 0; i < 24; ++i) {
+  for (int i = 0; i < 128; ++i) {  // the most bots a host takes, twice over
     const std::vector<Vec2> route = botRoute(kCity, i);
     const BotStart start = botStart(route, i);
     EXPECT_TRUE(starts.insert({static_cast<int>(start.position.x), static_cast<int>(start.position.y)}).second)

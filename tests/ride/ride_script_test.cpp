@@ -9,7 +9,7 @@
 
 #include <unistd.h>
 
-#include "game/ride/key_names.h"
+#include "engine/core/key_names.h"
 
 namespace rl {
 namespace {

@@ -2,6 +2,8 @@
 // screen, world-space canvases, and what gets drawn in which order.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/ui/dropdown.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -9,6 +11,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_painter.h"
 #include "engine/ui/ui_projection.h"
+#include "engine/ui/ui_scale.h"
 #include "engine/ui/vertical_layout.h"
 #include "tests/ui/ui_fixture.h"
 
@@ -79,6 +82,25 @@ TEST_F(LayoutFixture, TheCanvasScalesWithTheScreen) {
   Image& corner = widget<Image>("Corner", {20, 30}, {100, 50});
   // Canvas y 30..80 runs up from the bottom: screen y 1440 - 2·80 to 1440 - 2·30.
   expectRect(corner.screenRect(), {{40, 1280}, {240, 1380}}, "scaled x2");
+}
+
+TEST_F(LayoutFixture, ThePlayersUiSizeScalesScreenCanvasesAboutTheirAnchors) {
+  struct Case {
+    float factor, scale;
+  } cases[] = {
+      {1.2f, 1.2f},
+      {0.8f, 0.8f},
+      {std::numeric_limits<float>::quiet_NaN(), 1},  // unusable: as laid out
+      {-1, 1},
+      {0, 1},
+  };
+  for (const Case& c : cases) {
+    game.context().get<UiScale>().factor = c.factor;
+    EXPECT_NEAR(canvas.scaleFactor(), c.scale, 1e-5f) << c.factor;
+  }
+  game.context().get<UiScale>().factor = 2;
+  Image& topRight = createWidget<Image>(game, "Canto", canvas.transform(), {1, 1}, {-10, -10}, {100, 50});
+  expectRect(topRight.screenRect(), {{1280 - 220, 20}, {1280 - 20, 120}}, "grows from its corner");
 }
 
 TEST_F(LayoutFixture, WorldSpaceLabelsSitAtTheirProjectedPoint) {

@@ -39,12 +39,13 @@ struct Navigation : UiFixture {
     return b;
   }
   /// A key pressed and released between two frames, then the frame that reads it.
+  /// With `shift`, Shift goes down and up round the key within the same frame, as a quick Shift+Tab does.
   void tap(Key k, bool shift = false) {
     if (shift) game.input().setKey(Key::LeftShift, true);
     game.input().setKey(k, true);
     game.input().setKey(k, false);
-    game.frame(kFrame);
     if (shift) game.input().setKey(Key::LeftShift, false);
+    game.frame(kFrame);
   }
   std::string focus() const {
     UiElement* e = ui.navigation().focused();
@@ -118,10 +119,48 @@ TEST_F(Navigation, APanelWithAScopeKeepsTheFocusAndBackClosesIt) {
   game.input().setKey(Key::Escape, false);
   game.frame(kFrame);
   EXPECT_FALSE(game.context().get<UiBackTaken>().thisFrame);
-  tap(Key::Down);
-  EXPECT_EQ(focus(), "A") << "with the panel gone, the screen's widgets again";
+  EXPECT_EQ(focus(), "E") << "with the panel gone, the screen's widget nearest to where the focus was";
   tap(Key::Escape);
   EXPECT_FALSE(game.context().get<UiBackTaken>().thisFrame) << "nothing to go back from: Esc is the game's";
+}
+
+TEST_F(Navigation, ThePanelAConfirmOpensTakesTheFocusAndGivesItBackWhenClosed) {
+  Image& panel = widget<Image>("Painel", {300, 100}, {600, 500});
+  panel.gameObject().addComponent<NavigationScope>().onBack.addListener([&] { panel.gameObject().setActive(false); });
+  add("No painel", {50, 300}, &panel.transform());
+  panel.gameObject().setActive(false);
+  buttons["A"]->onClick.addListener([&] { panel.gameObject().setActive(true); });
+  game.frame(kFrame);
+  tap(Key::Down);
+  tap(Key::Return);  // A opens the panel
+  game.frame(kFrame);
+  EXPECT_EQ(focus(), "No painel") << "the ring follows into the panel at once";
+  EXPECT_TRUE(ui.navigation().ringShown());
+  tap(Key::Escape);
+  game.frame(kFrame);
+  EXPECT_EQ(focus(), "A") << "back on the widget that opened it";
+  // A panel opened from a panel: each close gives the focus back one step.
+  Image& inner = createWidget<Image>(game, "Subpainel", canvas.transform(), {0, 0}, {400, 150}, {300, 300});
+  inner.gameObject().addComponent<NavigationScope>().onBack.addListener([&] { inner.gameObject().setActive(false); });
+  add("No subpainel", {50, 100}, &inner.transform());
+  inner.gameObject().setActive(false);
+  buttons["No painel"]->onClick.addListener([&] { inner.gameObject().setActive(true); });
+  tap(Key::Return);  // A opens the panel
+  game.frame(kFrame);
+  tap(Key::Return);  // its button opens the inner one
+  game.frame(kFrame);
+  EXPECT_EQ(focus(), "No subpainel");
+  tap(Key::Escape);
+  game.frame(kFrame);
+  EXPECT_EQ(focus(), "No painel");
+  tap(Key::Escape);
+  game.frame(kFrame);
+  EXPECT_EQ(focus(), "A");
+  tap(Key::Right);
+  tap(Key::Right);
+  buttons["C"]->gameObject().setActive(false);
+  tap(Key::Tab);
+  EXPECT_EQ(focus(), "E") << "C went: the key goes to the nearest widget left (below it)";
 }
 
 TEST_F(Navigation, WidgetsCoveredByAnotherAreSkipped) {
@@ -224,6 +263,8 @@ TEST_F(FormNavigation, SlidersStepDropdownsChooseAndTextFieldsType) {
   tap(Key::Down);
   tap(Key::Return);
   ASSERT_EQ(game.context().get<UiFocus>().field.get(), &name) << "confirm starts typing";
+  game.frame(kFrame);
+  ASSERT_EQ(game.context().get<UiFocus>().field.get(), &name) << "the Return that started it does not end it";
   game.input().addText("Zé ");
   tap(Key::Space);  // typed as text above; the key itself must not confirm anything
   game.input().addText("Ninguém");

@@ -128,6 +128,21 @@ TEST_P(OficinaMenus, ACategoryIsFramedAndListedAndStepsBackToTheCategoriesWithTh
   EXPECT_FALSE(rider.controller().isOnShop.value()) << "the second press leaves";
 }
 
+TEST_P(OficinaMenus, TheKeyboardsBackStepsBackLikeVoltarAndDoesNotQuit) {
+  enter();
+  press(0);
+  ASSERT_TRUE(menu->onPieces);
+  for (bool inside : {true, false}) {
+    rider.game().input().setKey(Key::Escape, true);
+    s.frame();
+    rider.game().input().setKey(Key::Escape, false);
+    s.frame();
+    EXPECT_FALSE(menu->onPieces);
+    EXPECT_EQ(rider.controller().isOnShop.value(), inside);
+  }
+  EXPECT_FALSE(rider.game().quitRequested());
+}
+
 // A, recoloured, then B commits A; B recoloured, then A again commits B.
 // The watcher receives each colour only once it is committed, and (the rider
 // being hidden from everyone while inside) sees it once the rider is out.

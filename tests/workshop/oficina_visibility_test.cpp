@@ -38,7 +38,7 @@ TEST_P(OficinaVisibility, RidersInsideAreHiddenFromEachOtherUntilNeitherIsInside
     Action action;
     bool aSeesB, bSeesA;
   };
-  // Two orders of entering and leaving, each back to both riding.
+  // Both riders inside in either order, and one alone; each sequence ends with both riding.
   const std::vector<std::vector<Step>> sequences = {
       {{A, Enter, false, false}, {B, Enter, false, false}, {A, Leave, false, false}, {B, Leave, true, true}},
       {{B, Enter, false, false}, {A, Enter, false, false}, {B, Leave, false, false}, {A, Leave, true, true}},

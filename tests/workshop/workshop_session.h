@@ -2,7 +2,7 @@
 // Riders with the play scene's workshop, in one session of games in this
 // process (in memory or over real UDP on loopback): each peer has a flat
 // ground, the real bikes with their crash status, cameras and workshop
-// fitting, the play camera, and the workshop with its screens and a stand-in
+// fitting, the play camera, the UI's input and navigation, and the workshop with its screens and a stand-in
 // for the driving controls. The spot stands where a test puts it.
 #include <string>
 
@@ -10,10 +10,12 @@
 #include "engine/render/camera.h"
 #include "engine/ui/button.h"
 #include "engine/ui/ui_builder.h"
+#include "engine/ui/ui_system.h"
 #include "game/bike/moto_controller.h"
 #include "game/camera/play_camera.h"
 #include "game/content/bikes/bike_templates.h"
 #include "game/content/ragdoll/ragdoll_content.h"
+#include "game/content/rider/rider_content.h"
 #include "game/content/scenes/play_workshop.h"
 #include "game/content/workshop/workshop_fitting.h"
 #include "game/rider/crash/moto_status.h"
@@ -40,20 +42,28 @@ struct WorkshopRider {
   GameObject& enterButton() const { return *system->enterOficinaBtn; }
   void enter() const { system->EnterOficina(true); }
   void back() const { system->EnterOficina(false); }
-  /// Whether `other`'s bike is drawn on this rider's device: its handlebar node shows.
+  /// Whether `other`'s bike is drawn on this rider's device: its handlebar
+  /// and its rider show (both or neither: anything else is a fault).
   bool sees(const WorkshopRider& other) const {
     GameObject* b = other.bikeOn(*peer);
     Transform* handles = b ? b->transform().find("handles") : nullptr;
-    return handles && handles->gameObject().activeInHierarchy();
+    Transform* seated = b ? b->transform().find("rider") : nullptr;
+    const bool bike = handles && handles->gameObject().activeInHierarchy();
+    const bool rider = seated && seated->gameObject().activeInHierarchy();
+    EXPECT_EQ(bike, rider) << "the bike and its rider show together";
+    return bike;
   }
 };
 
 /// Makes `peer` a workshop rider's device (before any bike is spawned).
 inline WorkshopRider addWorkshopRider(Peer& peer) {
   Game& game = *peer.game;
+  game.addSystem(std::make_unique<UiSystem>(game));  // the widgets' input and navigation
+  game.input().setScreenSize({1280, 720});
   GameObject& ground = game.create("ground");
   ground.transform().setPosition({0, -0.5f, 0});
   ground.addComponent<BoxCollider>().setSize({200, 1, 200});
+  registerRiderContent(game);
   registerRagdollContent(game);
   registerCameraContent(game);
   registerWorkshopContent(game);

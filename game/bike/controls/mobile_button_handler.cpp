@@ -1,6 +1,7 @@
 #include "game/bike/controls/mobile_button_handler.h"
 
 #include "engine/core/game.h"
+#include "engine/ui/navigation_scope.h"
 
 namespace rl {
 
@@ -22,7 +23,12 @@ void MobileButtonHandler::OnPointerUp() {
 
 void MobileButtonHandler::update() {
   if (stop) return;
-  buttonPressed = buttonPress.heldNow(game().input(), game().context().find<Gamepad>()) ? direction : 0;
+  if (anyNavigationScopeShown(game())) {
+    buttonPressed = 0;  // the keys and the pad are working a panel
+    return;
+  }
+  const ControlBinding binding = action ? drivingKeys(game()).binding(*action) : buttonPress;
+  buttonPressed = binding.heldNow(game().input(), game().context().find<Gamepad>()) ? direction : 0;
 }
 
 }  // namespace rl

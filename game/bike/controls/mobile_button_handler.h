@@ -8,9 +8,13 @@
 // A finger wins over the keyboard and the pad: while a finger holds the button
 // (`stop`), they are ignored, and lifting the finger zeroes the button at once
 // even if a key is still down; the key takes over again on the next frame.
-// A hidden button holds nothing, whatever holds it, until it is shown again.
+// A hidden button holds nothing, whatever holds it, until it is shown again;
+// keys and pad hold nothing while a panel has them (a NavigationScope shown).
 #include "engine/core/behaviour.h"
+#include <optional>
+
 #include "game/bike/controls/control_binding.h"
+#include "game/bike/controls/driving_keys.h"
 #include "game/bike/controls/pointer_subscription.h"
 
 namespace rl {
@@ -23,6 +27,9 @@ class MobileButtonHandler : public Behaviour {
   int direction = 1;
   /// Keys (and gamepad input) that also hold the button.
   ControlBinding buttonPress;
+  /// When set, the keys are the player's keys for this action (DrivingKeys),
+  /// read every frame so a new key works at once; buttonPress is then unused.
+  std::optional<DrivingAction> action;
   /// A finger is holding the button; keys and pad are then ignored.
   bool stop = false;
 

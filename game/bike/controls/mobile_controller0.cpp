@@ -4,6 +4,7 @@
 
 #include "engine/core/game.h"
 #include "engine/math/scalar.h"
+#include "engine/ui/navigation_scope.h"
 #include "engine/window/gamepad.h"
 #include "game/bike/controls/stick_reading.h"
 #include "game/bike/moto_controller.h"
@@ -89,7 +90,10 @@ void MobileController0::joystickModeInputs(MotoController& moto, float dt) {
   const int drive = valueOf(forward) + valueOf(backward);
   MobileInput(drive, moto.customAccelerationAxis, 1, 1, false);
   moto.rawCustomAccelerationAxis.setValue(2.f * static_cast<float>(drive));
-  const Vec2 stick = readStick(joystick.get(), game().input(), game().context().find<Gamepad>());
+  // While a panel has the keys and the pad, only a finger on the joystick steers.
+  const Vec2 stick = anyNavigationScopeShown(game())
+                         ? readStick(joystick.get(), Input(), nullptr, drivingKeys(game()))
+                         : readStick(joystick.get(), game().input(), game().context().find<Gamepad>(), drivingKeys(game()));
   moto.customLeanAxis.setValue(follow(moto.customLeanAxis.value(), stick.x, dt));
   moto.customSteerAxis = follow(moto.customSteerAxis, stick.x, dt);
   // Pulling the joystick down asks for a wheelie.

@@ -9,11 +9,12 @@
 
 namespace rl {
 
+class DrivingKeys;
 class Gamepad;
 class Input;
 class Joystick;
 
-/// The widget and the pad may be absent.
-Vec2 readStick(const Joystick* widget, const Input& input, const Gamepad* pad);
+/// The widget and the pad may be absent; `keys` are the player's steer and wheelie keys.
+Vec2 readStick(const Joystick* widget, const Input& input, const Gamepad* pad, const DrivingKeys& keys);
 
 }  // namespace rl

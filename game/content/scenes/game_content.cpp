@@ -5,6 +5,7 @@
 #include "game/content/scenes/play_scene_parts.h"
 #include "game/content/scenes/scene_builders.h"
 #include "game/content/scenes/scene_indices.h"
+#include "game/menus/ui_size.h"
 
 namespace rl {
 
@@ -12,6 +13,7 @@ void registerGameContent(Game& game) {
   installGameSystems(game);
   installGameAds(game);
   registerSubsystemContent(game);
+  applyStoredUiSize(game);
   game.scenes().add(kLoadingScene, "Loading", buildLoadingScene);
   game.scenes().add(kMenuScene, "Menu", buildMenuScene);
   game.scenes().add(kPlayScene, "CenaPlay", buildPlayScene);

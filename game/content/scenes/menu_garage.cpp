@@ -26,10 +26,20 @@ constexpr Color kPanel{0.16f, 0.18f, 0.24f, 0.95f};
 constexpr Color kLockedText{1.0f, 0.75f, 0.45f};
 constexpr Color kChosenText{0.65f, 0.9f, 0.65f};
 constexpr float kGarageHeight = 120;  // the bike's name, above the screen's centre
+// "Escolher" and "Jogar sozinho" share one row under the display stand, held
+// to the screen's bottom edge just above the bottom row of small buttons
+// (whose tops stand 86 units over that edge): the stand grows with the
+// screen's height, so on taller screens it keeps its distance from a row tied
+// to the bottom but would reach one tied to the centre.
+constexpr Vec2 kBottom{0.5f, 0};
+constexpr float kPlayRowHeight = 98;  // the row's bottom edge, over the screen's (the pivot is the bottom centre)
+constexpr Vec2 kChooseSize{260, 72};
+constexpr Vec2 kPlaySize{340, 72};
+constexpr float kPlayRowGap = 20;
 
 Button& addButton(Game& game, Transform& parent, const char* name, const std::string& label, Vec2 at, Vec2 size,
-                  float fontSize = 30) {
-  auto& button = createWidget<Button>(game, name, parent, kCentre, at, size);
+                  float fontSize = 30, Vec2 anchor = kCentre) {
+  auto& button = createWidget<Button>(game, name, parent, anchor, at, size);
   addLabel(button, label, fontSize);
   return button;
 }
@@ -139,14 +149,18 @@ void buildMenuGarage(Game& game, Canvas& canvas) {
       .onClick.addListener([&selection] { selection.MoveIndex(-1); });
   addButton(game, root, "Proxima", ">", {260, kGarageHeight}, {90, 90}, 44)
       .onClick.addListener([&selection] { selection.MoveIndex(+1); });
-  Button& select = addButton(game, root, "Escolher", "Escolher", {0, kGarageHeight - 270}, {260, 70});
+  // The row is centred as a whole: "Escolher" on the left, "Jogar sozinho" on the right.
+  const float rowLeft = -(kChooseSize.x + kPlayRowGap + kPlaySize.x) / 2;
+  const Vec2 choosePosition{rowLeft + kChooseSize.x / 2, kPlayRowHeight};
+  const Vec2 playPosition{rowLeft + kChooseSize.x + kPlayRowGap + kPlaySize.x / 2, kPlayRowHeight};
+  Button& select = addButton(game, root, "Escolher", "Escolher", choosePosition, kChooseSize, 30, kBottom);
   select.onClick.addListener([&selection, &chosen] {
     selection.MotoSelect();
     chosen.SelectCharacter(selection.SelectedIndexBike);
   });
   selection.SelectBtn = Ref<GameObject>(&select.gameObject());
 
-  addButton(game, root, "Jogar sozinho", "Jogar sozinho", {0, -260}, {360, 90}, 36)
+  addButton(game, root, "Jogar sozinho", "Jogar sozinho", playPosition, kPlaySize, 34, kBottom)
       .onClick.addListener([&game, &selection] {
         // The interstitial, if one is ready, comes between the menu and the ride.
         afterInterstitial(game, [&selection] { selection.PlayGame(); });

@@ -46,14 +46,16 @@ void addBalances(Game& game, Transform& root, DinheiroCarteira& wallet) {
       .onClick.addListener([&wallet] { wallet.trocadiamantes(kDiamondsPerTrade); });
 }
 
-/// The skins corner, and the opaque cover over it until it is paid for.
+/// The skins corner, and the opaque cover over it until it is paid for. It
+/// sits low enough in the left column to stay clear of the garage's "<" even
+/// on a 5:4 screen, where the centred garage and stand come nearest to the left edge.
 void addSkins(Game& game, Transform& root, DinheiroCarteira& wallet) {
-  auto& skins = createWidget<Image>(game, "Skins", root, kTopLeft, {30, -190}, {270, 110});
+  auto& skins = createWidget<Image>(game, "Skins", root, kTopLeft, {30, -370}, {250, 110});
   skins.color = kPanel;
-  addText(game, skins.transform(), "Skins liberadas", "Skins liberadas!", kCentre, {20, 0}, {240, 40}, 24);
-  auto& cover = createWidget<Image>(game, "Bloqueio das skins", skins.transform(), kCentre, {0, 0}, {270, 110});
+  addText(game, skins.transform(), "Skins liberadas", "Skins liberadas!", kCentre, {10, 0}, {230, 40}, 24);
+  auto& cover = createWidget<Image>(game, "Bloqueio das skins", skins.transform(), kCentre, {0, 0}, {250, 110});
   cover.color = kCover;
-  auto& pay = createWidget<Button>(game, "Liberar skins", cover.transform(), kCentre, {0, 0}, {250, 90});
+  auto& pay = createWidget<Button>(game, "Liberar skins", cover.transform(), kCentre, {0, 0}, {230, 90});
   addLabel(pay, "Liberar skins:\n" + std::to_string(kSkinsPrice) + " diamantes", 22);
   pay.onClick.addListener([&wallet] { wallet.LiberarSkin(kSkinsPrice); });
   wallet.btn_bloquarParaUsarSkins = Ref<GameObject>(&cover.gameObject());

@@ -1,5 +1,6 @@
 #include "game/content/scenes/options_panel.h"
 
+#include <memory>
 #include <string>
 
 #include "engine/audio/audio_mixer.h"
@@ -15,13 +16,16 @@
 #include "game/bike/controls/mobile_controller0.h"
 #include "game/bike/moto_controller.h"
 #include "game/content/scenes/fechar_jogo.h"
+#include "game/content/scenes/key_bindings_panel.h"
 #include "game/content/scenes/menu_music.h"
 #include "game/menus/button_sound.h"
 #include "game/menus/controlador_som.h"
 #include "game/menus/options_menu.h"
 #include "game/menus/player_settings.h"
+#include "game/menus/preference_keys.h"
 #include "game/menus/text_controller.h"
 #include "game/menus/ui_manager.h"
+#include "game/menus/ui_size.h"
 #include "game/session/player_spawner.h"
 
 namespace rl {
@@ -31,7 +35,9 @@ constexpr Vec2 kCentre{0.5f, 0.5f};
 constexpr Color kPanel{0.10f, 0.12f, 0.16f, 1.0f};
 // Over everything else on the screen while open.
 constexpr int kPanelSortingOrder = 20;
-constexpr float kRow = 58;        // height of one row of the panel
+// Height of one row of the panel: short enough that the whole panel fits a
+// 720-pixel screen at the largest UI size.
+constexpr float kRow = 52;
 constexpr float kLabelX = -300;   // labels' left edge, from the panel's centre
 constexpr float kControlX = 40;   // controls' centre
 constexpr float kVolumeMinDb = -40;
@@ -128,6 +134,33 @@ void addRenderDistance(PanelKit& kit) {
   holder.addComponent<PlayerSettings>().renderDistanceSlider = Ref<Slider>(&distance);
 }
 
+/// The UI size in tenths, read out in percent. The new size applies when the
+/// slider is let go (or at once from the keyboard), so the slider does not
+/// grow under a dragging pointer.
+void addUiSize(PanelKit& kit) {
+  float y = kit.row();
+  kit.label("Interface", y);
+  auto& size = createWidget<Slider>(kit.game, "Tamanho da interface", kit.panel, kCentre, {kControlX, y}, {300, 36});
+  size.setRange(kUiSizeMin, kUiSizeMax);
+  size.wholeNumbers = true;
+  auto& readout = createWidget<Text>(kit.game, "Tamanho da interface valor", kit.panel, kCentre, {kControlX + 220, y},
+                                     {110, 40});
+  readout.fontSize = 22;
+  auto show = [&readout](float tenths) { readout.text = std::to_string(static_cast<int>(tenths) * 10) + "%"; };
+  size.setValueWithoutNotify(static_cast<float>(storedUiSize(kit.game)));
+  show(size.value());
+  auto held = std::make_shared<bool>(false);
+  size.onPointerDown.addListener([held](const PointerEvent&) { *held = true; });
+  size.onPointerUp.addListener([held, &size, &game = kit.game](const PointerEvent&) {
+    *held = false;
+    setUiSize(game, static_cast<int>(size.value()));
+  });
+  size.onValueChanged.addListener([held, show, &game = kit.game](float tenths) {
+    show(tenths);
+    if (!*held) setUiSize(game, static_cast<int>(tenths));
+  });
+}
+
 /// Joystick or buttons, for the bike being ridden.
 Toggle& addControlMode(PanelKit& kit) {
   float y = kit.row();
@@ -186,7 +219,9 @@ void addLeaving(PanelKit& kit, UIManager& manager) {
   FecharJogo& quit = kit.game.create("FecharJogo", &kit.panel).addComponent<FecharJogo>();
   kit.button("Sair do jogo", "Sair do jogo", {160, y}, {290, 48}).onClick.addListener([&quit] { quit.SairDoJogo(); });
   float closeY = kit.row();
-  kit.button("Fechar", "Fechar", {0, closeY}, {220, 50}).onClick.addListener([&manager] { manager.HideMenu(); });
+  GameObject& keys = buildKeyBindingsPanel(kit.game);
+  kit.button("Teclas", "Teclas", {-130, closeY}, {220, 50}).onClick.addListener([&keys] { keys.setActive(true); });
+  kit.button("Fechar", "Fechar", {130, closeY}, {220, 50}).onClick.addListener([&manager] { manager.HideMenu(); });
 }
 
 }  // namespace
@@ -195,7 +230,7 @@ void buildOptionsPanel(Game& game, Canvas& canvas, OptionsPlace place, Vec2 butt
   Canvas& overlay = createCanvas(game, "Canvas opcoes");
   overlay.sortingOrder = kPanelSortingOrder;
   Transform& root = overlay.transform();
-  const int rows = place == OptionsPlace::Play ? 9 : 8;
+  const int rows = place == OptionsPlace::Play ? 10 : 9;
   auto& panel = createWidget<Image>(game, "Opcoes", root, kCentre, {0, 0}, {760, rows * kRow + 90});
   panel.color = kPanel;
   OptionsMenu& options = panel.gameObject().addComponent<OptionsMenu>();
@@ -208,6 +243,7 @@ void buildOptionsPanel(Game& game, Canvas& canvas, OptionsPlace place, Vec2 butt
   addQuality(kit);
   addShadows(kit);
   addRenderDistance(kit);
+  addUiSize(kit);
   Toggle* mode = nullptr;
   if (place == OptionsPlace::Play) {
     mode = &addControlMode(kit);

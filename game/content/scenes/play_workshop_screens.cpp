@@ -5,6 +5,7 @@
 #include "engine/ui/color_picker.h"
 #include "engine/ui/dropdown.h"
 #include "engine/ui/image.h"
+#include "engine/ui/navigation_scope.h"
 #include "engine/ui/ui_builder.h"
 #include "engine/ui/vertical_layout.h"
 #include "game/camera/drag_camera.h"
@@ -54,23 +55,22 @@ Button& buildEntry(Game& game, const char* id) {
   return button;
 }
 
+/// An entry template whose press runs `press` of its holder.
+template <class Holder>
+void registerEntryTemplate(Game& game, const char* id, void (Holder::*press)()) {
+  game.templates().add(id, [id, press](Game& g) -> GameObject& {
+    Button& button = buildEntry(g, id);
+    Ref<Holder> holder = button.gameObject().template addComponent<Holder>();
+    button.onClick.addListener([holder, press] {
+      if (Holder* h = holder.get()) (h->*press)();
+    });
+    return button.gameObject();
+  });
+}
+
 void registerEntryTemplates(Game& game) {
-  game.templates().add(kCategoryEntryId, [](Game& g) -> GameObject& {
-    Button& button = buildEntry(g, kCategoryEntryId);
-    Ref<CategoryHolder> holder = button.gameObject().addComponent<CategoryHolder>();
-    button.onClick.addListener([holder] {
-      if (holder) holder->GetPieces();
-    });
-    return button.gameObject();
-  });
-  game.templates().add(kPieceEntryId, [](Game& g) -> GameObject& {
-    Button& button = buildEntry(g, kPieceEntryId);
-    Ref<PieceHolder> holder = button.gameObject().addComponent<PieceHolder>();
-    button.onClick.addListener([holder] {
-      if (holder) holder->SetPiece();
-    });
-    return button.gameObject();
-  });
+  registerEntryTemplate(game, kCategoryEntryId, &CategoryHolder::GetPieces);
+  registerEntryTemplate(game, kPieceEntryId, &PieceHolder::SetPiece);
 }
 
 void addTitle(Game& game, Transform& canvas) {
@@ -136,6 +136,8 @@ GameObject& buildWorkshopScreens(Game& game) {
   menu.ListFrame = list.frame;
   canvas.gameObject().addComponent<DragCamera>();
   canvas.gameObject().addComponent<WorkshopMouseOrbit>();
+  // The keyboard and the pad move among the workshop's widgets; their back is "Voltar".
+  canvas.gameObject().addComponent<NavigationScope>();
   return canvas.gameObject();
 }
 
@@ -144,6 +146,7 @@ void wireWorkshopScreens(GameObject& screens, OficinaSystem& system) {
   auto back = [target] {
     if (target) target->EnterOficina(false);
   };
+  if (auto* scope = screens.getComponent<NavigationScope>()) scope->onBack.addListener(back);
   if (Button* button = backButtonOf(screens)) {
     button->onClick.addListener(back);
     KeyShortcut& key = button->gameObject().addComponent<KeyShortcut>();

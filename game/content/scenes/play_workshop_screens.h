@@ -6,7 +6,10 @@
 //   right         the paint panel: the slot chooser ("Primary", "Secondary")
 //                 over the colour picker, shown once a piece with paint is chosen
 //   bottom left   "Voltar": from the pieces back to the categories, from the
-//                 categories out of the workshop
+//                 categories out of the workshop (also Backspace, and the
+//                 keyboard's and pad's back: Esc, B)
+// The screens are a navigation scope: arrows, Tab and the pad move among their
+// widgets, Enter and the pad's A press them.
 // A finger dragged across the middle third of the screen, or the mouse dragged
 // on free screen space with a button held, turns the camera.
 namespace rl {

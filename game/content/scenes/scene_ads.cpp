@@ -3,6 +3,7 @@
 #include "engine/ads/ads_kit.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
+#include "engine/ui/navigation_scope.h"
 #include "engine/ui/ui_builder.h"
 #include "game/ads/banner.h"
 #include "game/ads/interstial.h"
@@ -70,6 +71,9 @@ GameObject& addAdsChoice(Game& game) {
   auto& no = createWidget<Button>(game, "Sem anuncios", panel.transform(), kCentre, {190, -100}, {340, 70});
   addLabel(no, "Não mostrar anúncios", 26);
   no.onClick.addListener([&game, &choice] { answer(game, choice, false); });
+  // Keys move between the two answers; back (Esc) keeps ads as they are.
+  choice.addComponent<NavigationScope>().onBack.addListener(
+      [&game, &choice] { answer(game, choice, ads::adsKitOf(game).settings().adsOn); });
   choice.setActive(read(prefsOf(game), kAdsSettingsRequest) == kAdsSettingsRequested);
   return choice;
 }

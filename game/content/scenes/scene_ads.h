@@ -19,7 +19,7 @@ void addPlayAds(Game& game);
 /// The menu's panel that asks whether the player wants ads: shown when the
 /// options' ads button asked for it (it stores the request and goes back
 /// through the loading scene to the menu); the answer is kept in the kit's
-/// "AdsOn" setting and applies at once.
+/// "AdsOn" setting and applies at once. Back (Esc) answers with the setting as it is.
 GameObject& addAdsChoice(Game& game);
 
 }  // namespace rl

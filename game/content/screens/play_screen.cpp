@@ -25,7 +25,7 @@ struct ButtonLayout {
   const char* label;
   const char* tag;  // nullptr: untagged
   int direction;
-  ControlBinding binding;
+  DrivingAction action;
   Vec2 anchor;
   Vec2 position;
   Vec2 size;
@@ -37,7 +37,7 @@ MobileButtonHandler& addButton(Game& game, Transform& screen, const ButtonLayout
   addLabel(widget, b.label, kLabelSize);
   MobileButtonHandler& handler = widget.gameObject().addComponent<MobileButtonHandler>();
   handler.direction = b.direction;
-  handler.buttonPress = b.binding;
+  handler.action = b.action;
   return handler;
 }
 
@@ -87,19 +87,19 @@ GameObject& buildPlayScreen(Game& game) {
   Transform& screen = canvas.transform();
   addJoystick(game, screen);
 
-  const ButtonLayout left{"Esquerda", "Esquerda", MobileController0::kLeftTag, -1, bindings::kSteerLeft,
+  const ButtonLayout left{"Esquerda", "Esquerda", MobileController0::kLeftTag, -1, DrivingAction::SteerLeft,
                           kBottomLeft, {40, 40}, {170, 170}};
-  const ButtonLayout right{"Direita", "Direita", MobileController0::kRightTag, 1, bindings::kSteerRight,
+  const ButtonLayout right{"Direita", "Direita", MobileController0::kRightTag, 1, DrivingAction::SteerRight,
                            kBottomLeft, {230, 40}, {170, 170}};
-  const ButtonLayout wheelie{"Grau", "Grau", nullptr, 1, bindings::kWheelie,
+  const ButtonLayout wheelie{"Grau", "Grau", nullptr, 1, DrivingAction::Wheelie,
                              kBottomLeft, {135, 230}, {170, 110}};
-  const ButtonLayout throttle{"Acelerar", "Acelerar", nullptr, 1, bindings::kThrottle,
+  const ButtonLayout throttle{"Acelerar", "Acelerar", nullptr, 1, DrivingAction::Throttle,
                               kBottomRight, {-40, 40}, {200, 190}};
-  const ButtonLayout brake{"Freio", "Freio", MobileController0::kBackwardTag, -1, bindings::kBrake,
+  const ButtonLayout brake{"Freio", "Freio", MobileController0::kBackwardTag, -1, DrivingAction::Brake,
                            kBottomRight, {-260, 40}, {170, 150}};
   const ButtonLayout throttleWheelie{"Acelerar + grau", "Acelerar + grau", nullptr, 1,
-                                     bindings::kThrottleWheelie, kBottomRight, {-40, 250}, {200, 110}};
-  const ButtonLayout revCut{"Corte", "Corte", nullptr, 1, bindings::kRevCut,
+                                     DrivingAction::ThrottleWheelie, kBottomRight, {-40, 250}, {200, 110}};
+  const ButtonLayout revCut{"Corte", "Corte", nullptr, 1, DrivingAction::RevCut,
                             kBottomRight, {-260, 210}, {170, 90}};
 
   PlayScreenControls& controls = game.context().get<PlayScreenControls>();

@@ -1,4 +1,4 @@
-#include "game/ride/key_names.h"
+#include "engine/core/key_names.h"
 
 #include <array>
 #include <utility>
@@ -37,6 +37,16 @@ std::optional<Key> functionKey(std::string_view name) {
 }
 
 }  // namespace
+
+std::string keyName(Key key) {
+  const int k = static_cast<int>(key);
+  if (key >= Key::A && key <= Key::Z) return std::string(1, static_cast<char>('A' + k - static_cast<int>(Key::A)));
+  if (key >= Key::Num0 && key <= Key::Num9) return std::string(1, static_cast<char>('0' + k - static_cast<int>(Key::Num0)));
+  if (key >= Key::F1 && key <= Key::F12) return "F" + std::to_string(k - static_cast<int>(Key::F1) + 1);
+  for (const auto& [name, named] : kNamedKeys)
+    if (named == key) return std::string(name);
+  return "";
+}
 
 std::optional<Key> keyByName(std::string_view name) {
   if (name.size() == 1) {
