@@ -113,8 +113,8 @@ void UiNavigation::update(bool typing) {
 UiNavigation::Keys UiNavigation::readKeys(bool full, bool typing) {
   const Input& in = game_.input();
   Keys keys;
-  // A Shift pressed and let go within the frame, round a quick Tab, still counts.
-  const bool shift = in.key(Key::LeftShift) || in.keyDown(Key::LeftShift);
+  // A Shift pressed or let go within the frame, round a quick Tab, still counts.
+  const bool shift = in.key(Key::LeftShift) || in.keyDown(Key::LeftShift) || in.keyUp(Key::LeftShift);
   if (in.keyPresses(Key::Tab) > 0) keys.move = shift ? Move::Previous : Move::Next;
   keys.back = in.keyDown(Key::Escape);
   if (typing) return keys;  // letters, spaces and Return belong to the field

@@ -65,7 +65,8 @@ void addHelp(Game& game, Canvas& canvas) {
   Transform& root = canvas.transform();
   auto& help = createWidget<Image>(game, "Como jogar", root, {0.5f, 0.5f}, {0, -40}, {720, 300});
   help.color = {0.10f, 0.12f, 0.16f, 1.0f};
-  auto& text = createWidget<Text>(game, "Controles", help.transform(), {0.5f, 0.5f}, {0, 0}, {680, 280});
+  auto& text = createWidget<Text>(game, "Controles", help.transform(), {0.5f, 0.5f}, {0, 0}, {640, 280});
+  text.alignment = TextAnchor::MiddleLeft;  // a table of keys reads down its left edge
   text.text =
       "Acelerar: W ou seta para cima    Freio e ré: S ou seta para baixo\n"
       "Virar: A e D ou setas    Grau (empinar): Espaço\n"

@@ -22,6 +22,7 @@
 #include "game/menus/controlador_som.h"
 #include "game/menus/options_menu.h"
 #include "game/menus/player_settings.h"
+#include "game/menus/quality_marks.h"
 #include "game/menus/preference_keys.h"
 #include "game/menus/text_controller.h"
 #include "game/menus/ui_manager.h"
@@ -113,9 +114,15 @@ void addQuality(PanelKit& kit) {
   float y = kit.row();
   kit.label("Qualidade", y);
   OptionsMenu& o = kit.options;
-  kit.button("Alta", "Alta", {kControlX - 110, y}, {100, 46}).onClick.addListener([&o] { o.high(); });
-  kit.button("Media", "Média", {kControlX, y}, {100, 46}).onClick.addListener([&o] { o.Med(); });
-  kit.button("Baixa", "Baixa", {kControlX + 110, y}, {100, 46}).onClick.addListener([&o] { o.low(); });
+  Button& best = kit.button("Alta", "Alta", {kControlX - 110, y}, {100, 46});
+  best.onClick.addListener([&o] { o.high(); });
+  Button& middle = kit.button("Media", "Média", {kControlX, y}, {100, 46});
+  middle.onClick.addListener([&o] { o.Med(); });
+  Button& fastest = kit.button("Baixa", "Baixa", {kControlX + 110, y}, {100, 46});
+  fastest.onClick.addListener([&o] { o.low(); });
+  QualityMarks& marks = best.gameObject().addComponent<QualityMarks>();
+  for (Button* b : {&best, &middle, &fastest})
+    marks.labels.emplace_back(b->gameObject().getComponentInChildren<Text>());
 }
 
 void addShadows(PanelKit& kit) {
