@@ -18,7 +18,24 @@ bool anyOf(const std::array<bool, N>& flags) {
 }
 }  // namespace
 
-bool Input::anyKey() const { return anyOf(held_); }
+bool Input::hiddenByTyping(Key k) const {
+  if (!textEntry_) return false;
+  switch (k) {
+    case Key::Return:
+    case Key::Backspace:
+    case Key::Escape:
+    case Key::Tab:
+    case Key::LeftShift:
+    case Key::LeftCtrl: return false;
+    default: return true;
+  }
+}
+
+bool Input::anyKey() const {
+  for (size_t i = 0; i < kKeys; ++i)
+    if (held_[i] && !hiddenByTyping(static_cast<Key>(i))) return true;
+  return false;
+}
 
 bool Input::mouseButton(int button) const { return validButton(button) && buttons_[button]; }
 bool Input::mouseButtonDown(int button) const { return validButton(button) && buttonsDown_[button]; }

@@ -39,11 +39,16 @@ class Input {
   static constexpr float kMouseAxisPerPixel = 0.1f;
   static constexpr int kMouseButtons = 8;
 
-  bool key(Key k) const { return held_[index(k)]; }
-  bool keyDown(Key k) const { return down_[index(k)]; }
-  bool keyUp(Key k) const { return up_[index(k)]; }
+  /// While a text field takes the keyboard (setTextEntry), the keys that type
+  /// (letters, digits, space, the arrows) read as up here, so typing a chat
+  /// line drives and turns nothing; the keys that edit or leave a field
+  /// (Return, Backspace, Esc, Tab, Shift, Ctrl) read as they are.
+  bool key(Key k) const { return !hiddenByTyping(k) && held_[index(k)]; }
+  bool keyDown(Key k) const { return !hiddenByTyping(k) && down_[index(k)]; }
+  bool keyUp(Key k) const { return !hiddenByTyping(k) && up_[index(k)]; }
   /// Presses since the last frame, the keyboard's own repeats while held
-  /// included: what text editing counts (two quick Backspaces delete two letters).
+  /// included: what text editing counts (two quick Backspaces delete two
+  /// letters). Counted during text entry too: the text field reads it.
   int keyPresses(Key k) const { return presses_[index(k)]; }
   bool anyKey() const;
   bool mouseButton(int button) const;
@@ -80,12 +85,16 @@ class Input {
   void setTouch(int id, Vec2 position, bool down);
   void setScreenSize(Vec2 size) { screenSize_ = size; }
   void addText(std::string_view utf8) { pendingText_ += utf8; }
+  /// A text field has the keyboard (set by the UI each frame).
+  void setTextEntry(bool typing) { textEntry_ = typing; }
+  bool textEntry() const { return textEntry_; }
 
   /// Turns the raw events since the last call into this frame's state. Called by the game.
   void beginFrame();
 
  private:
   static size_t index(Key k) { return static_cast<size_t>(k); }
+  bool hiddenByTyping(Key k) const;
   static constexpr size_t kKeys = static_cast<size_t>(Key::Count);
 
   struct RawTouch {
@@ -108,6 +117,7 @@ class Input {
   // This frame's state.
   std::array<bool, kKeys> held_{}, down_{}, up_{};
   std::array<int, kKeys> presses_{};
+  bool textEntry_ = false;
   std::array<bool, kMouseButtons> buttons_{}, buttonsDown_{}, buttonsUp_{};
   Vec2 pointer_;
   Vec2 frameDelta_;

@@ -84,12 +84,15 @@ void UiSystem::followMouse() {
 }
 
 void UiSystem::followKeyboardText() {
-  InputField* field = game_.context().get<UiFocus>().field.get();
-  if (!field) return;
-  const Input& in = game_.input();
-  if (!in.text().empty()) field->insertText(in.text());
-  for (int i = 0; i < in.keyPresses(Key::Backspace); ++i) field->deleteBackward();
-  if (in.keyDown(Key::Return)) field->submit();
+  UiFocus& focus = game_.context().get<UiFocus>();
+  Input& in = game_.input();
+  if (InputField* field = focus.field.get()) {
+    if (!in.text().empty()) field->insertText(in.text());
+    for (int i = 0; i < in.keyPresses(Key::Backspace); ++i) field->deleteBackward();
+    if (in.keyDown(Key::Return)) field->submit();
+  }
+  // Decided after a submit: from the next frame on, the keys ride again.
+  in.setTextEntry(focus.field.get() != nullptr);
 }
 
 void UiSystem::paint(UiPainter& painter) {

@@ -69,6 +69,13 @@ inline constexpr PrefKey<int> kMode{"Mode", 0};
 inline constexpr int kModeRelayHost = 0;
 inline constexpr int kModeRelayClient = 1;
 inline constexpr int kModeSolo = 2;
+/// A session of the local network without any online service: a host that
+/// listens on every interface at "DirectPort", and a client of "DirectAddress":"DirectPort".
+inline constexpr int kModeDirectHost = 10;
+inline constexpr int kModeDirectClient = 11;
+/// Where a direct client connects, and where a direct host listens.
+inline constexpr TextPrefKey kDirectAddress{"DirectAddress", ""};
+inline constexpr PrefKey<int> kDirectPort{"DirectPort", 27015};
 /// Id of the lobby to join, and to leave on the way out.
 inline constexpr TextPrefKey kLobbyId{"ID", ""};
 /// Name of the lobby a relay host creates.
@@ -165,6 +172,8 @@ inline std::vector<PrefEntry> preferenceDefaults(int bikeCount) {
   add(kLobbyId);
   add(kLobbyName);
   add(kLobbyMaxPlayers);
+  add(kDirectAddress);
+  add(kDirectPort);
   add(kError);
   add(kNewVersionMessage);
   add(kControllerMode);

@@ -90,6 +90,10 @@ class OnlineRide {
     enterPlayScene();
     if (!waitForSession()) {
       if (onMenu()) return endOnMenu(kSessionEnded);
+      if (stop_) {
+        leave();
+        return endOnMenu(kStopped);
+      }
       out_ << "The session did not come up in time" << std::endl;
       return kNoSession;
     }
@@ -210,7 +214,7 @@ class OnlineRide {
   }
 
   bool waitForSession() {
-    return frameUntil([&] { return onMenu() || sessionRuns(); }, kStartSeconds) && !onMenu();
+    return frameUntil([&] { return stop_ || onMenu() || sessionRuns(); }, kStartSeconds) && !stop_ && !onMenu();
   }
 
   void announce() {

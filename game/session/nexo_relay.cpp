@@ -23,10 +23,18 @@ void NexoRelay::start() {
     case kModeSolo:
       CreateServerLocal();
       break;
+    case kModeDirectHost:
+      CreateServerDirect();
+      break;
+    case kModeDirectClient:
+      JoinDirect();
+      break;
     default:
       break;  // an unknown mode leaves the scene without a session
   }
 }
+
+bool modeHasLobby(int mode) { return mode != kModeSolo && mode != kModeDirectHost && mode != kModeDirectClient; }
 
 void NexoRelay::failStart(std::string_view explanation, std::string_view failure) {
   game().log().error(failure);

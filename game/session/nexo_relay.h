@@ -12,6 +12,9 @@
 //   the end of the session sends the player back to the menu.
 // - mode 2, solo play (CreateServerLocal): a local host on 127.0.0.1:27015, or
 //   the next free port while another program holds it.
+// - mode 10, direct host (CreateServerDirect): a host of the local network,
+//   listening on every interface at "DirectPort"; no online service involved.
+// - mode 11, direct client (JoinDirect): a client of "DirectAddress":"DirectPort".
 // Any other mode starts nothing.
 //
 // A start that fails logs the failure, stores its explanation under "error"
@@ -89,6 +92,13 @@ inline constexpr const char* kHeartbeatFailedText =
 /// Stored under "error" on a client when its host went away.
 inline constexpr const char* kHostClosedText = "O Host fechou o servidor.";
 inline constexpr const char* kHostClosedUnexpectedlyText = "O Host fechou o servidor inesperadamente";
+/// Stored under "error" when a direct host cannot listen, followed by the reason.
+inline constexpr const char* kDirectHostFailedText = "Não foi possível hospedar na rede local. \nMensagem de erro: ";
+/// Stored under "error" when a direct client never reached its host, followed by the address.
+inline constexpr const char* kDirectJoinFailedText = "Não foi possível se conectar ao host em ";
+/// Every interface, where a direct host listens.
+inline constexpr const char* kEveryInterface = "0.0.0.0";
+
 /// The failure's message when nobody provides the online services to this game.
 inline constexpr const char* kServicesUnavailable = "os serviços online não estão disponíveis";
 
@@ -118,6 +128,10 @@ class NexoRelay : public NetworkBehaviour {
   void CreateRelay(bool createLobby, bool willAppearloadingScreen);
   /// Relay-client start: joins the listed session `lobbyId`.
   void JoinRelay(const std::string& lobbyId);
+  /// Local-network host start: listens on every interface at "DirectPort".
+  void CreateServerDirect();
+  /// Local-network client start: connects to "DirectAddress":"DirectPort".
+  void JoinDirect();
   /// Destroys this component, which ends the session (bound to the play screen's leave control).
   void DestroyThis();
 
@@ -133,18 +147,23 @@ class NexoRelay : public NetworkBehaviour {
   void useRelayEndpoint(NetworkManager& net, const services::RelayAllocation& allocation);
   void returnToMenuWhenTheSessionStops(NetworkManager& net);
   void watchTheHostGoAway(NetworkManager& net);
+  void watchTheDirectHost(NetworkManager& net, std::string where);
   void forgetStopHandlers();
   void showLoadingScreen(bool shown);
   /// A failed start: the failure in the log, its explanation for the menu, and back to the menu.
   void failStart(std::string_view explanation, std::string_view failure);
 
   Ref<NetworkManager> handlersOn_;
+  bool reachedHost_ = false;
   Signal<bool>::Id serverStopped_ = 0;
   Signal<bool>::Id clientStopped_ = 0;
   Signal<ClientId>::Id clientConnected_ = 0;
   Signal<ClientId>::Id clientDisconnected_ = 0;
   Signal<>::Id clientStarted_ = 0;
 };
+
+/// Whether leaving a session of `mode` involves the lobby service (not for solo and direct sessions).
+bool modeHasLobby(int mode);
 
 /// Hides the active object tagged "LoadingScreen", if there is one.
 void hideTaggedLoadingScreen(Game& game);

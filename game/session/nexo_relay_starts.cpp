@@ -8,6 +8,7 @@
 #include "game/menus/preference_keys.h"
 #include "game/session/app_version.h"
 #include "game/session/awaiting.h"
+#include "game/session/lobby_ping.h"
 #include "game/session/nexo_relay.h"
 #include "game/session/online_services.h"
 
@@ -53,6 +54,8 @@ Routine NexoRelay::relayHostStart(bool showLoading) {
   if (joinCode.failed()) co_return failStart(kHostStartFailedText, failureMessage(joinCode.error()));
   options.data.push_back({kStartKey, joinCode.get(), services::DataVisibility::Member});
   options.data.push_back({kVersionKey, applicationVersion(game()), services::DataVisibility::Public});
+  options.data.push_back({kRelayNodeKey, relayNodeText(lobbyAll->endpoint.address, lobbyAll->endpoint.port),
+                          services::DataVisibility::Public});
   Future<services::LobbyRecord> created = online->lobby().create(name, maxPlayers, options);
   co_await completion(created);
   if (created.failed()) co_return failStart(kHostStartFailedText, failureMessage(created.error()));

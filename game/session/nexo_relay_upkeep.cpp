@@ -39,7 +39,7 @@ void NexoRelay::DestroyThis() { game().destroy(*this); }
 
 void NexoRelay::leaveAtOnce() {
   OnlineServices* online = OnlineServices::of(game());
-  if (mode != kModeSolo && online) leaveLobby(game(), *online, isHost(), lobby.id);
+  if (modeHasLobby(mode) && online) leaveLobby(game(), *online, isHost(), lobby.id);
   endSessionAndReturn(game(), false);
 }
 
@@ -50,7 +50,7 @@ void NexoRelay::onDestroy() {
   // Only DestroyThis removes the component alone; otherwise its object, and the scene, go.
   const bool sceneIsLeft = gameObject().destroyRequested() || g.scenes().loadPending();
   OnlineServices* online = OnlineServices::of(g);
-  if (mode == kModeSolo || !online) {
+  if (!modeHasLobby(mode) || !online) {
     endSessionAndReturn(g, sceneIsLeft);
     return;
   }

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <numeric>
 
+#include "engine/net/relay_probe.h"
 #include "server/relay/node_status.h"
 
 namespace rl::relay {
@@ -26,6 +28,7 @@ RelayNode::RelayNode(const Key& relaySecret, RelayNodeSettings settings, Send se
 void RelayNode::handle(const UdpAddress& from, std::span<const uint8_t> datagram, double now) {
   ++stats_.datagrams;
   if (!datagram.empty() && datagram[0] == kStatusQueryKind) return handleStatus(from, datagram);
+  if (!datagram.empty() && datagram[0] == kProbeKind) return handleProbe(from, datagram, now);
   const std::optional<Kind> kind = kindOf(datagram);
   if (!kind) return drop(Drop::Malformed);
   if (*kind == Kind::Bind) return handleBind(from, datagram, now);
@@ -49,6 +52,17 @@ void RelayNode::handleBind(const UdpAddress& from, std::span<const uint8_t> data
   if (Binding* existing = bindingOf(c.allocationId, c.role, c.playerId))
     return rebind(*existing, from, token, bind->bindSequence, datagram.size(), now);
   bindNew(from, token, bind->bindSequence, datagram.size(), now);
+}
+
+void RelayNode::handleProbe(const UdpAddress& from, std::span<const uint8_t> datagram, double now) {
+  const std::optional<ProbeNonce> nonce = decodeProbe(kProbeKind, datagram);
+  if (!nonce) return drop(Drop::Malformed);
+  const double second = std::floor(now);
+  if (second != probeSecond_) probeSecond_ = second, probesAnswered_ = 0;
+  if (probesAnswered_ >= settings_.probeAnswersPerSecond) return drop(Drop::RateLimited);
+  ++probesAnswered_;
+  const ProbeDatagram echo = encodeProbe(kProbeEchoKind, *nonce);
+  send_(from, echo);
 }
 
 void RelayNode::handleStatus(const UdpAddress& from, std::span<const uint8_t> datagram) {

@@ -41,6 +41,9 @@ struct RelayNodeSettings {
   /// far below what would let one peer flood another through the relay.
   double peerPacketsPerSecond = 1000;
   double peerPacketBurst = 2000;
+  /// Round-trip probes (engine/net/relay_probe.h) answered per second from
+  /// every source together; beyond it they are dropped as rate limited.
+  int probeAnswersPerSecond = 200;
 };
 
 struct RelayNodeStats {
@@ -101,6 +104,8 @@ class RelayNode {
   void handleBind(const UdpAddress& from, std::span<const uint8_t> datagram, double now);
   /// A relay service asking whether an allocation is live (node_status.h).
   void handleStatus(const UdpAddress& from, std::span<const uint8_t> datagram);
+  /// A player measuring the way to this node: the probe comes back as it came.
+  void handleProbe(const UdpAddress& from, std::span<const uint8_t> datagram, double now);
   void handleSealed(const UdpAddress& from, std::span<const uint8_t> datagram, double now);
   void bindNew(const UdpAddress& from, const CheckedToken& token, uint64_t bindSequence, size_t causeSize,
                double now);
@@ -126,6 +131,8 @@ class RelayNode {
   std::map<RelayAllocationId, Allocation> allocations_;
   RelayNodeStats stats_;
   std::vector<uint8_t> plain_, out_;  // reused per datagram
+  double probeSecond_ = -1;  // the whole second whose probes are being counted
+  int probesAnswered_ = 0;
 };
 
 }  // namespace rl::relay

@@ -4,6 +4,7 @@
 
 #include <sodium.h>
 
+#include "engine/net/relay_probe.h"
 #include "server/relay/node_status.h"
 #include "tests/relay/relay_fixture.h"
 
@@ -199,6 +200,8 @@ TEST_F(RelayNodeTest, NoAnswerIsEverLargerThanTheDatagramThatCausedIt) {
   std::vector<std::vector<uint8_t>> probes{
       client.bindDatagram(1), client.sealed(Kind::Ping, 0, {}), client.sealed(Kind::Ping, 0, std::vector<uint8_t>(64)),
       relay::encodeStatusQuery(relay::controlKey(relay.secret), {1}, allocation)};
+  const relay::ProbeDatagram roundTrip = relay::encodeProbe(relay::kProbeKind, {7, 7, 7});
+  probes.emplace_back(roundTrip.begin(), roundTrip.end());
   for (size_t n : {0, 1, 7, 30, 31, 32, 59, 200, 1369})
     probes.push_back(client.sealed(Kind::Data, 0, std::vector<uint8_t>(n, 9)));
   for (size_t n : {1, 2, 15, 31, 58, 59, 300, 1400}) {
@@ -220,7 +223,7 @@ TEST_F(RelayNodeTest, NoAnswerIsEverLargerThanTheDatagramThatCausedIt) {
     while (std::optional<std::vector<uint8_t>> forwarded = host.receive(5))
       EXPECT_LE(forwarded->size(), probe.size()) << "forwarded on from a " << probe.size() << "-byte datagram";
   }
-  EXPECT_GE(answers, 4) << "the bind, the pings and the status query were answered";
+  EXPECT_GE(answers, 5) << "the bind, the pings, the status query and the round-trip probe were answered";
   EXPECT_EQ(relay.drops(Drop::ReplyTooLarge), 0u);
 }
 
@@ -362,6 +365,51 @@ TEST(RelayNodeBudget, APeerSendingFasterThanItsBudgetIsHeldBackAndRecovers) {
   EXPECT_EQ(node.stats().dropped(Drop::RateLimited), 30u);
   flood(10, 1.1);  // a tenth of a second refills ten
   EXPECT_EQ(toHost, 60u);
+}
+
+TEST_F(RelayNodeTest, EchoesRoundTripProbesAsTheyCameUpToItsBudgetASecond) {
+  RelayProbe probe;
+  ASSERT_TRUE(probe.start("127.0.0.1", relay.node.port()));
+  std::optional<double> roundTrip;
+  ASSERT_TRUE(waitFor([&] { return (roundTrip = probe.poll()).has_value(); }));
+  EXPECT_GT(*roundTrip, 0);
+  EXPECT_LT(*roundTrip, RelayProbe::kGiveUpSeconds);
+  EXPECT_FALSE(RelayProbe().start("relay.example.com", relay.node.port())) << "names are not resolved";
+
+  RelayUdpSocket socket;
+  ASSERT_TRUE(socket.open("127.0.0.1", 0));
+  const UdpAddress node = *UdpAddress::resolve("127.0.0.1", relay.node.port());
+  auto echoes = [&](int probes, const std::vector<uint8_t>& datagram) {
+    const uint64_t handled = relay.node.stats().datagrams;
+    for (int i = 0; i < probes; ++i) socket.sendTo(node, datagram);
+    EXPECT_TRUE(waitFor([&] { return relay.node.stats().datagrams >= handled + probes; }));
+    int answered = 0;
+    std::array<uint8_t, 64> buffer{};
+    UdpAddress from;
+    while (socket.wait(20))
+      while (std::optional<size_t> size = socket.receive(buffer, from)) {
+        EXPECT_EQ(*size, datagram.size());
+        EXPECT_TRUE(std::equal(buffer.begin() + 1, buffer.begin() + relay::kProbeSize, datagram.begin() + 1));
+        ++answered;
+      }
+    return answered;
+  };
+  const relay::ProbeDatagram one = relay::encodeProbe(relay::kProbeKind, {1, 2, 3, 4, 5, 6, 7, 8});
+  const std::vector<uint8_t> probeBytes(one.begin(), one.end());
+  std::vector<uint8_t> tooLong = probeBytes;
+  tooLong.push_back(0);
+  const uint64_t malformed = relay.drops(Drop::Malformed);
+  EXPECT_EQ(echoes(1, {probeBytes.begin(), probeBytes.end() - 1}), 0) << "a short probe";
+  EXPECT_EQ(echoes(1, tooLong), 0) << "a long probe";
+  EXPECT_EQ(relay.drops(Drop::Malformed), malformed + 2);
+
+  relay.now = relay.now + 1;  // a fresh second: the probe above is not counted
+  const relay::RelayNodeSettings defaults;
+  const uint64_t limited = relay.drops(Drop::RateLimited);
+  EXPECT_EQ(echoes(defaults.probeAnswersPerSecond + 30, probeBytes), defaults.probeAnswersPerSecond);
+  EXPECT_EQ(relay.drops(Drop::RateLimited), limited + 30);
+  relay.now = relay.now + 1;
+  EXPECT_EQ(echoes(1, probeBytes), 1) << "the next second has its own budget";
 }
 
 }  // namespace

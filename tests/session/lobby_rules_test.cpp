@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/session/lobby_name_rule.h"
+#include "game/session/lobby_ping.h"
 #include "game/session/players_indicator.h"
 #include "game/session/shown_text.h"
 #include "game/session/version_check.h"
@@ -92,6 +93,35 @@ TEST(ShownText, DropsControlCharactersStopsAtMalformedBytesAndCutsAtWholeCharact
   EXPECT_EQ(shownText("ab\xFF" "cd", 32), "ab");
   EXPECT_EQ(shownText("ãçé", 2), "ãç");
   EXPECT_EQ(shownText("é", 32), "é");
+}
+
+TEST(RelayNodeText, OnlyAShortNumericAddressAndAPortInRangeAreRead) {
+  struct Case {
+    std::string text;
+    std::optional<std::string> host;
+    uint16_t port;
+  } cases[] = {
+      {relayNodeText("127.0.0.1", 4000), "127.0.0.1", 4000},
+      {relayNodeText("::1", 4000), "::1", 4000},
+      {"[fe80::1]:65535", "fe80::1", 65535},
+      {"127.0.0.1:0", std::nullopt, 0},
+      {"127.0.0.1:65536", std::nullopt, 0},
+      {"127.0.0.1:", std::nullopt, 0},
+      {"127.0.0.1:+80", std::nullopt, 0},
+      {":80", std::nullopt, 0},
+      {"relay.example.com:80", std::nullopt, 0},
+      {"10.0.0.1 :80", std::nullopt, 0},
+      {std::string(kMaxRelayNodeText, '1') + ":80", std::nullopt, 0},
+  };
+  for (const Case& c : cases) {
+    const std::optional<RelayNodeAddress> read = relayNodeFromText(c.text);
+    ASSERT_EQ(read.has_value(), c.host.has_value()) << c.text;
+    if (!read) continue;
+    EXPECT_EQ(read->host, *c.host) << c.text;
+    EXPECT_EQ(read->port, c.port) << c.text;
+  }
+  EXPECT_EQ(pingText(0.0424), "42 ms");
+  EXPECT_EQ(pingText(0.0001), "1 ms");
 }
 
 }  // namespace

@@ -142,5 +142,22 @@ TEST_F(InputFieldFixture, TextTypedInTheWindowReachesTheFocusedField) {
   EXPECT_FALSE(name.focused());
 }
 
+TEST_F(InputFieldFixture, KeysTypedIntoAFocusedFieldDriveNothingElse) {
+  input.click(name);
+  game.frame(kFrame);
+  game.input().setKey(Key::W, true);
+  game.input().addText("w");
+  game.frame(kFrame);
+  game.frame(kFrame);
+  EXPECT_EQ(name.text(), "w");
+  EXPECT_FALSE(game.input().key(Key::W)) << "the letter went to the field";
+  EXPECT_FALSE(game.input().anyKey());
+  EXPECT_EQ(game.input().axis("Vertical"), 0);
+  name.deactivate();
+  game.frame(kFrame);
+  game.frame(kFrame);
+  EXPECT_TRUE(game.input().key(Key::W)) << "a key still held reads held once the field lets go";
+}
+
 }  // namespace
 }  // namespace rl

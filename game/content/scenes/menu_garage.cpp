@@ -33,9 +33,12 @@ constexpr float kGarageHeight = 120;  // the bike's name, above the screen's cen
 // to the bottom but would reach one tied to the centre.
 constexpr Vec2 kBottom{0.5f, 0};
 constexpr float kPlayRowHeight = 98;  // the row's bottom edge, over the screen's (the pivot is the bottom centre)
-constexpr Vec2 kChooseSize{260, 72};
-constexpr Vec2 kPlaySize{340, 72};
+constexpr Vec2 kChooseSize{220, 72};
+constexpr Vec2 kPlaySize{270, 72};
+constexpr Vec2 kOnlineSize{270, 72};
 constexpr float kPlayRowGap = 20;
+// The row is centred as a whole: "Escolher", "Jogar sozinho", then the online button.
+constexpr float kRowLeft = -(kChooseSize.x + kPlayRowGap + kPlaySize.x + kPlayRowGap + kOnlineSize.x) / 2;
 
 Button& addButton(Game& game, Transform& parent, const char* name, const std::string& label, Vec2 at, Vec2 size,
                   float fontSize = 30, Vec2 anchor = kCentre) {
@@ -105,6 +108,11 @@ GameObject& addUnlockPanel(Game& game, Transform& parent, const std::string& lin
 
 }  // namespace
 
+PlayRowSlot onlineButtonSlot() {
+  const float x = kRowLeft + kChooseSize.x + kPlayRowGap + kPlaySize.x + kPlayRowGap + kOnlineSize.x / 2;
+  return {kBottom, {x, kPlayRowHeight}, kOnlineSize};
+}
+
 void buildMenuGarage(Game& game, Canvas& canvas) {
   Transform& root = canvas.transform();
   SelectMoto& selection = canvas.gameObject().addComponent<SelectMoto>();
@@ -149,10 +157,8 @@ void buildMenuGarage(Game& game, Canvas& canvas) {
       .onClick.addListener([&selection] { selection.MoveIndex(-1); });
   addButton(game, root, "Proxima", ">", {260, kGarageHeight}, {90, 90}, 44)
       .onClick.addListener([&selection] { selection.MoveIndex(+1); });
-  // The row is centred as a whole: "Escolher" on the left, "Jogar sozinho" on the right.
-  const float rowLeft = -(kChooseSize.x + kPlayRowGap + kPlaySize.x) / 2;
-  const Vec2 choosePosition{rowLeft + kChooseSize.x / 2, kPlayRowHeight};
-  const Vec2 playPosition{rowLeft + kChooseSize.x + kPlayRowGap + kPlaySize.x / 2, kPlayRowHeight};
+  const Vec2 choosePosition{kRowLeft + kChooseSize.x / 2, kPlayRowHeight};
+  const Vec2 playPosition{kRowLeft + kChooseSize.x + kPlayRowGap + kPlaySize.x / 2, kPlayRowHeight};
   Button& select = addButton(game, root, "Escolher", "Escolher", choosePosition, kChooseSize, 30, kBottom);
   select.onClick.addListener([&selection, &chosen] {
     selection.MotoSelect();
@@ -160,7 +166,7 @@ void buildMenuGarage(Game& game, Canvas& canvas) {
   });
   selection.SelectBtn = Ref<GameObject>(&select.gameObject());
 
-  addButton(game, root, "Jogar sozinho", "Jogar sozinho", playPosition, kPlaySize, 34, kBottom)
+  addButton(game, root, "Jogar sozinho", "Jogar sozinho", playPosition, kPlaySize, 32, kBottom)
       .onClick.addListener([&game, &selection] {
         // The interstitial, if one is ready, comes between the menu and the ride.
         afterInterstitial(game, [&selection] { selection.PlayGame(); });

@@ -6,6 +6,16 @@
 
 namespace rl {
 
+/// The bottom row under the stand holds "Escolher", "Jogar sozinho" and, last,
+/// the online panel's button: its place (the pivot is its bottom centre, from
+/// the screen's bottom centre) and size.
+struct PlayRowSlot {
+  Vec2 anchor;
+  Vec2 position;
+  Vec2 size;
+};
+PlayRowSlot onlineButtonSlot();
+
 void buildMenuGarage(Game& game, Canvas& canvas);
 
 }  // namespace rl

@@ -3,6 +3,7 @@
 #include "engine/ui/input_field.h"
 #include "engine/ui/ui_builder.h"
 #include "game/content/scenes/menu_garage.h"
+#include "game/content/scenes/menu_lobby.h"
 #include "game/content/scenes/menu_wallet.h"
 #include "game/content/scenes/scene_builders.h"
 #include "game/content/scenes/menu_recommended.h"
@@ -118,6 +119,7 @@ void buildMenuScene(Game& game) {
   setTheMenuLook(game);
   Canvas& canvas = buildTitleCard(game, "Escolha sua moto", kTitleHeight, /*backdropOpacity=*/0);
   buildMenuGarage(game, canvas);
+  buildMenuLobby(game, canvas);
   addNameField(game, canvas);
   addToolbox(game, canvas);
   buildRecommendedGames(game, canvas);

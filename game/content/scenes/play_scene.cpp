@@ -25,6 +25,7 @@
 #include "game/menus/solo_pause.h"
 #include "game/session/nexo_relay.h"
 #include "game/session/player_spawner.h"
+#include "game/session/show_names.h"
 
 namespace rl {
 
@@ -131,6 +132,7 @@ void buildPlayScene(Game& game) {
   addPlayAds(game);
   game.create("Sair").addComponent<FecharJogo>();
   game.create("Pausa").addComponent<SoloPause>();
+  game.create("Nomes").addComponent<ShowNames>();
 }
 
 }  // namespace rl

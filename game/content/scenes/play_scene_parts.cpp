@@ -7,7 +7,9 @@
 #include "game/content/ragdoll/ragdoll_content.h"
 #include "game/content/rider/rider_content.h"
 #include "game/content/rider/trick_content.h"
+#include "game/content/screens/chat_console_screen.h"
 #include "game/content/screens/leave_button.h"
+#include "game/content/screens/lobby_code_label.h"
 #include "game/content/screens/play_screen.h"
 #include "game/content/sounds/bike_sounds.h"
 #include "game/content/workshop/workshop_fitting.h"
@@ -42,6 +44,8 @@ GameObject& addPlayScreen(Game& game) {
   addTrickButtons(game, screen);
   addDeliveryJob(game, screen);
   addLeaveButton(game, screen);
+  addChatConsole(game, screen);
+  addLobbyCodeLabel(game, screen);
   return screen;
 }
 

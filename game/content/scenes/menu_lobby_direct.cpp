@@ -1,0 +1,79 @@
+#include "game/content/scenes/menu_lobby_direct.h"
+
+#include <string>
+
+#include "engine/ui/button.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/ui_builder.h"
+#include "game/content/scenes/menu_lobby_widgets.h"
+#include "game/menus/game_prefs.h"
+#include "game/menus/preference_keys.h"
+#include "game/session/direct_address.h"
+#include "game/session/multiplayer_manager.h"
+#include "game/session/nexo_relay.h"
+
+namespace rl {
+namespace {
+
+using namespace lobby_panel;
+
+InputField& addField(Game& game, Transform& parent, const char* name, Vec2 at, Vec2 size, int limit,
+                     std::string initial = {}) {
+  auto& field = createWidget<InputField>(game, name, parent, kCentre, at, size);
+  field.characterLimit = limit;
+  field.setTextWithoutNotify(std::move(initial));
+  return field;
+}
+
+/// Shows `text` on the block's warning line.
+void warn(Text& warning, const char* text) {
+  warning.text = text;
+  warning.gameObject().setActive(true);
+}
+
+void startDirect(Game& game, int mode, const std::string& address, uint16_t port) {
+  PreferenceStore& prefs = prefsOf(game);
+  write(prefs, kMode, mode);
+  write(prefs, kDirectAddress, address);
+  write(prefs, kDirectPort, static_cast<int>(port));
+  game.scenes().load(kPlaySceneIndex);
+}
+
+}  // namespace
+
+void buildDirectConnect(Game& game, Transform& panel, MultiplayerManager& manager, Vec2 at) {
+  const float x = at.x, y = at.y;
+  Text& warning = addText(game, panel, "Aviso direto", "", {x, y - 210}, {420, 40}, 19, kWarning);
+  warning.gameObject().setActive(false);
+
+  addText(game, panel, "Codigo", "Entrar por código", {x, y}, {420, 36}, 24, kHeading);
+  InputField& code = addField(game, panel, "Codigo da sala", {x - 65, y - 45}, {290, 46}, kMaxLobbyCodeLength);
+  addButton(game, panel, "Entrar por codigo", "Entrar", {x + 145, y - 45}, {120, 46})
+      .onClick.addListener([&manager, &code, &warning] {
+        if (auto id = lobbyCodeFromTyped(code.text())) return manager.Join(*id);
+        warn(warning, "Código inválido: use só letras e números.");
+      });
+
+  addText(game, panel, "Rede local", "Rede local (sem internet)", {x, y - 95}, {420, 36}, 24, kHeading);
+  InputField& address =
+      addField(game, panel, "Endereco", {x - 65, y - 140}, {290, 46}, kMaxHostAddressLength, "192.168.0.10");
+  InputField& port = addField(game, panel, "Porta", {x + 145, y - 140}, {120, 46}, 5,
+                              std::to_string(kDirectPort.defaultValue));
+  auto typedPort = [&port, &warning]() -> std::optional<uint16_t> {
+    auto p = portFromTyped(port.text());
+    if (!p) warn(warning, "Porta inválida: de 1 a 65535.");
+    return p;
+  };
+  addButton(game, panel, "Conectar", "Conectar", {x - 100, y - 250}, {200, 46})
+      .onClick.addListener([&game, &address, &warning, typedPort] {
+        const auto host = hostAddressFromTyped(address.text());
+        if (!host) return warn(warning, "Endereço inválido.");
+        if (auto p = typedPort()) startDirect(game, kModeDirectClient, *host, *p);
+      });
+  addButton(game, panel, "Hospedar local", "Hospedar", {x + 110, y - 250}, {200, 46})
+      .onClick.addListener([&game, typedPort] {
+        if (auto p = typedPort()) startDirect(game, kModeDirectHost, "", *p);
+      });
+}
+
+}  // namespace rl
