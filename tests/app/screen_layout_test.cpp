@@ -44,12 +44,14 @@ std::string describe(const Rect& r) {
 }
 
 /// What a player can press now (held driving controls included), with where it
-/// lies on screen. The joystick is left out: its rectangle is the steering
-/// area, a zone under the corner's buttons that takes the presses they leave.
+/// lies on screen. Left out: the joystick, whose rectangle is the steering
+/// area, a zone under the corner's buttons that takes the presses they leave;
+/// and what is parked wholly off the screen (a closed console waits there).
 std::vector<Control> controls(Game& game) {
+  const Rect screen{{0, 0}, game.input().screenSize()};
   std::vector<Control> found;
   for (UiElement* e : game.findAll<UiElement>())
-    if (e->visible() && e->takesPress() && !dynamic_cast<Joystick*>(e))
+    if (e->visible() && e->takesPress() && !dynamic_cast<Joystick*>(e) && overlap(e->screenRect(), screen))
       found.push_back({e->gameObject().name(), e->screenRect()});
   return found;
 }
