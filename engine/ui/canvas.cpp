@@ -1,5 +1,6 @@
 #include "engine/ui/canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/game.h"
@@ -64,6 +65,8 @@ std::optional<Canvas::Placement> Canvas::placement() const {
   float scale = std::exp2(widthLog + (heightLog - widthLog) * matchWidthOrHeight);
   if (const UiScale* size = game().context().find<UiScale>(); size && std::isfinite(size->factor) && size->factor > 0)
     scale *= size->factor;
+  if (keepReferenceInView)
+    scale = std::min(scale, std::min(screen.x / referenceResolution.x, screen.y / referenceResolution.y));
   return Placement{{0, screen.y}, scale};
 }
 

@@ -27,6 +27,10 @@ class Canvas : public Behaviour {
   RenderMode renderMode = RenderMode::ScreenSpace;
   Vec2 referenceResolution{1280, 720};
   float matchWidthOrHeight = 0.5f;
+  /// Caps a screen-space canvas's scale so its whole reference resolution
+  /// stays on screen, whatever the screen's shape and the UI size: a panel
+  /// laid out to fill the reference is then never cut at a narrow screen's edges.
+  bool keepReferenceInView = false;
   /// Higher orders draw on top and take pointers first; world-space canvases
   /// always lie under screen-space ones.
   int sortingOrder = 0;

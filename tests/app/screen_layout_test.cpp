@@ -32,6 +32,7 @@ constexpr float kFrame = 1.f / 60;
 struct Control {
   std::string name;
   Rect rect;
+  const UiElement* element = nullptr;
 };
 
 bool overlap(const Rect& a, const Rect& b) {
@@ -52,7 +53,7 @@ std::vector<Control> controls(Game& game) {
   std::vector<Control> found;
   for (UiElement* e : game.findAll<UiElement>())
     if (e->visible() && e->takesPress() && !dynamic_cast<Joystick*>(e) && overlap(e->screenRect(), screen))
-      found.push_back({e->gameObject().name(), e->screenRect()});
+      found.push_back({e->gameObject().name(), e->screenRect(), e});
   return found;
 }
 
@@ -119,6 +120,23 @@ TEST_P(MenuLayout, NoControlCoversTheDisplayStand) {
                                          << describe(stand);
 }
 
+TEST_P(MenuLayout, TheOnlinePanelLiesWhollyOnScreenWithItsControlsApart) {
+  Image* panel = game.findFirst<Image>(
+      [](const Image& i) { return i.gameObject().name() == "Painel jogar online"; }, /*includeInactive=*/true);
+  ASSERT_NE(panel, nullptr);
+  panel->gameObject().setActive(true);
+  game.frame(kFrame);
+  const Rect r = panel->screenRect();
+  const Vec2 screen = GetParam();
+  EXPECT_TRUE(r.min.x >= 0 && r.min.y >= 0 && r.max.x <= screen.x && r.max.y <= screen.y)
+      << "the panel at " << describe(r) << " is cut by the screen's edge";
+  std::vector<Control> inside;
+  for (const Control& c : controls())
+    if (c.element && c.element->transform().isChildOf(panel->transform())) inside.push_back(c);
+  ASSERT_GE(inside.size(), 6u) << "the host form, join by code, direct connect, Atualizar, Fechar";
+  expectOnScreenAndApart(inside, screen);
+}
+
 /// The solo ride's screen; its session runs over an in-memory transport
 /// rather than the solo UDP port another program may hold.
 struct PlayLayout : testing::TestWithParam<Vec2> {
@@ -145,7 +163,7 @@ TEST_P(PlayLayout, EveryControlIsOnScreenAndClearOfTheOthersAndOfTheMap) {
   ASSERT_GE(shown.size(), 10u) << "the driving controls, the tricks, the camera switch, Sair";
   const Image* map = game.findFirst<Image>([](const Image& i) { return i.gameObject().name() == "Minimapa"; });
   ASSERT_NE(map, nullptr);
-  shown.push_back({"Minimapa", map->screenRect()});
+  shown.push_back({"Minimapa", map->screenRect(), map});
   expectOnScreenAndApart(shown, GetParam());
 }
 

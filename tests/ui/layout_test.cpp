@@ -103,6 +103,30 @@ TEST_F(LayoutFixture, ThePlayersUiSizeScalesScreenCanvasesAboutTheirAnchors) {
   expectRect(topRight.screenRect(), {{1280 - 220, 20}, {1280 - 20, 120}}, "grows from its corner");
 }
 
+TEST_F(LayoutFixture, ACanvasKeepingItsReferenceInViewNeverShowsLessOfIt) {
+  struct Case {
+    Vec2 screen;
+    float uiSize, scale;
+  } cases[] = {
+      {{1280, 720}, 1, 1},            // the reference size: unchanged
+      {{1920, 1080}, 1, 1.5f},        // the same shape, larger: unchanged
+      {{800, 600}, 1, 0.625f},        // 4:3: the width decides (blended it would be 0.72)
+      {{1280, 1024}, 1, 1},           // 5:4: the width decides (blended 1.19)
+      {{2560, 1080}, 1, 1.5f},        // 21:9: the height decides (blended 1.73)
+      {{1280, 720}, 1.5f, 1},         // a larger UI size cannot push it off the screen
+      {{1280, 720}, 0.8f, 0.8f},      // a smaller one still shrinks it
+  };
+  canvas.keepReferenceInView = true;
+  for (const Case& c : cases) {
+    game.input().setScreenSize(c.screen);
+    game.context().get<UiScale>().factor = c.uiSize;
+    EXPECT_NEAR(canvas.scaleFactor(), c.scale, 1e-4f) << c.screen.x << "x" << c.screen.y << " at " << c.uiSize;
+    const Rect shown = canvas.rootRect();
+    EXPECT_GE(shown.max.x + 1e-3f, 1280) << c.screen.x << "x" << c.screen.y << " at " << c.uiSize;
+    EXPECT_GE(shown.max.y + 1e-3f, 720) << c.screen.x << "x" << c.screen.y << " at " << c.uiSize;
+  }
+}
+
 TEST_F(LayoutFixture, WorldSpaceLabelsSitAtTheirProjectedPoint) {
   Canvas& plate = createCanvas(game, "NamePlate", Canvas::RenderMode::WorldSpace);
   plate.transform().setPosition({0, 2.5f, 10});

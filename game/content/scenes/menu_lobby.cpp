@@ -138,6 +138,7 @@ void buildMenuLobby(Game& game, Canvas& menu) {
 
   Canvas& overlay = createCanvas(game, "Canvas jogar online");
   overlay.sortingOrder = kPanelSortingOrder;
+  overlay.keepReferenceInView = true;  // the panel fills the reference width: never cut on 4:3 or 5:4
   auto& panel = createWidget<Image>(game, "Painel jogar online", overlay.transform(), kCentre, {0, 0}, {1220, 680});
   panel.color = kPanel;
   Transform& p = panel.transform();
