@@ -22,7 +22,6 @@
 #include "game/ride/ride_session.h"
 #include "game/ride/script_player.h"
 #include "game/ride/session_watch.h"
-#include "game/session/console.h"
 #include "game/session/nexo_relay.h"
 #include "game/session/online_services.h"
 #include "game/session/player_spawner.h"
