@@ -1,5 +1,7 @@
 #include "game/session/lobby_ping.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 
