@@ -164,6 +164,9 @@ Text& addEarnings(Game& game, GameObject& screen) {
   text.alignment = TextAnchor::MiddleLeft;
   text.color = {0.55f, 0.95f, 0.45f, 1};
   text.wrap = false;
+  // Pale green on the pale plaza and walls: a dark rim keeps it readable, as on the speed.
+  text.outlineWidth = 2.5f;
+  text.outlineColor = {0.08f, 0.08f, 0.1f, 0.9f};
   return text;
 }
 

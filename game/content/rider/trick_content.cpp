@@ -158,11 +158,13 @@ constexpr Key kTrickKeys[] = {Key::Num1, Key::Num2, Key::Num3, Key::Num4, Key::N
 
 void addChoiceButton(Game& game, Transform& screen, const std::string& label, int32_t value, std::optional<Key> key,
                      int row) {
-  // Right edge, between the camera switch and the throttle-with-wheelie button.
-  constexpr Vec2 kSize{200, 44};
+  // Right edge, between the camera switch and the throttle-with-wheelie button,
+  // centred under the camera switch; narrow enough to stay clear of the
+  // minimap on a 5:4 screen, where the centred map comes nearest to the edge.
+  constexpr Vec2 kSize{168, 44};
   constexpr float kTop = -112, kStep = 48;
   auto& button = createWidget<Button>(game, "Manobra " + std::to_string(value), screen, {1, 1},
-                                      {-24, kTop - kStep * static_cast<float>(row)}, kSize);
+                                      {-16, kTop - kStep * static_cast<float>(row)}, kSize);
   Image& face = button.gameObject().addComponent<Image>();
   face.rounding = 8;
   face.color = ChangeTrick::kOtherFace;

@@ -1,0 +1,161 @@
+// The menu's and the play screen's layouts on common screen sizes: every
+// control a player can reach lies wholly on screen, no two controls cover each
+// other, none covers the menu's turning display stand (the plinth and the bike
+// on it, at any angle of its turn) and none covers the play screen's minimap.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/net/in_memory_transport.h"
+#include "engine/net/network_manager.h"
+#include "engine/render/camera.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/ui/image.h"
+#include "engine/ui/joystick.h"
+#include "engine/ui/ui_element.h"
+#include "engine/ui/ui_system.h"
+#include "game/content/scenes/game_content.h"
+#include "game/content/scenes/scene_indices.h"
+#include "game/menus/game_prefs.h"
+#include "game/menus/preference_keys.h"
+#include "game/session/nexo_relay.h"
+#include "tests/net/free_port.h"
+
+namespace rl {
+namespace {
+
+constexpr float kFrame = 1.f / 60;
+
+struct Control {
+  std::string name;
+  Rect rect;
+};
+
+bool overlap(const Rect& a, const Rect& b) {
+  return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+}
+
+std::string describe(const Rect& r) {
+  return "(" + std::to_string(int(r.min.x)) + "," + std::to_string(int(r.min.y)) + ")-(" +
+         std::to_string(int(r.max.x)) + "," + std::to_string(int(r.max.y)) + ")";
+}
+
+/// What a player can press now (held driving controls included), with where it
+/// lies on screen. Left out: the joystick, whose rectangle is the steering
+/// area, a zone under the corner's buttons that takes the presses they leave;
+/// and what is parked wholly off the screen (a closed console waits there).
+std::vector<Control> controls(Game& game) {
+  const Rect screen{{0, 0}, game.input().screenSize()};
+  std::vector<Control> found;
+  for (UiElement* e : game.findAll<UiElement>())
+    if (e->visible() && e->takesPress() && !dynamic_cast<Joystick*>(e) && overlap(e->screenRect(), screen))
+      found.push_back({e->gameObject().name(), e->screenRect()});
+  return found;
+}
+
+void expectOnScreenAndApart(const std::vector<Control>& shown, Vec2 screen) {
+  for (size_t i = 0; i < shown.size(); ++i) {
+    const Rect& r = shown[i].rect;
+    EXPECT_TRUE(r.min.x >= 0 && r.min.y >= 0 && r.max.x <= screen.x && r.max.y <= screen.y)
+        << shown[i].name << " at " << describe(r) << " leaves the screen";
+    for (size_t j = i + 1; j < shown.size(); ++j)
+      EXPECT_FALSE(overlap(r, shown[j].rect))
+          << shown[i].name << " at " << describe(r) << " covers " << shown[j].name << " at "
+          << describe(shown[j].rect);
+  }
+}
+
+struct MenuLayout : testing::TestWithParam<Vec2> {
+  Game game{GameConfig{.logToFile = false, .name = "menu-layout"}};
+
+  MenuLayout() {
+    game.log().setEcho(false);
+    game.log().setCapture(true);
+    game.input().setScreenSize(GetParam());
+    registerGameContent(game);
+    game.scenes().load(kMenuScene);
+    game.runFor(0.1f, kFrame);  // the scene wakes and the garage shows its first bike
+  }
+
+  std::vector<Control> controls() { return rl::controls(game); }
+
+  /// The screen rectangle the display stand and its shown bike cover, over a half turn.
+  Rect standOnScreen() {
+    GameObject* stand = game.find("Suporte");
+    Camera* camera = Camera::main(game);
+    if (!stand || !camera) return {};
+    Rect covered{{1e9f, 1e9f}, {-1e9f, -1e9f}};
+    for (float angle = 0; angle < 180; angle += 15) {
+      stand->transform().setEulerAngles({0, angle, 0});
+      for (MeshRenderer* r : game.findAll<MeshRenderer>()) {
+        if (!r->transform().isChildOf(stand->transform()) && &r->transform() != &stand->transform()) continue;
+        const Vec3 lo = r->mesh()->boundsMin(), hi = r->mesh()->boundsMax();
+        for (int corner = 0; corner < 8; ++corner) {
+          const Vec3 local{corner & 1 ? hi.x : lo.x, corner & 2 ? hi.y : lo.y, corner & 4 ? hi.z : lo.z};
+          const Vec3 p = camera->worldToScreenPoint(r->transform().transformPoint(local));
+          covered.min = {std::min(covered.min.x, p.x), std::min(covered.min.y, p.y)};
+          covered.max = {std::max(covered.max.x, p.x), std::max(covered.max.y, p.y)};
+        }
+      }
+    }
+    return covered;
+  }
+};
+
+TEST_P(MenuLayout, EveryControlIsOnScreenAndClearOfTheOthers) {
+  const std::vector<Control> shown = controls();
+  ASSERT_GE(shown.size(), 8u) << "the menu's buttons, the name field and the wallet's trades";
+  expectOnScreenAndApart(shown, GetParam());
+}
+
+TEST_P(MenuLayout, NoControlCoversTheDisplayStand) {
+  const Rect stand = standOnScreen();
+  ASSERT_GT(stand.max.x - stand.min.x, GetParam().x / 10) << "the stand and its bike are in view";
+  for (const Control& c : controls())
+    EXPECT_FALSE(overlap(c.rect, stand)) << c.name << " at " << describe(c.rect) << " covers the stand at "
+                                         << describe(stand);
+}
+
+/// The solo ride's screen; its session runs over an in-memory transport
+/// rather than the solo UDP port another program may hold.
+struct PlayLayout : testing::TestWithParam<Vec2> {
+  InMemoryHub hub;
+  Game game{GameConfig{.logToFile = false, .name = "play-layout"}};
+
+  PlayLayout() {
+    game.log().setEcho(false);
+    game.log().setCapture(true);
+    game.input().setScreenSize(GetParam());
+    game.context().get<SoloPort>().port = test::freeUdpPort();
+    registerGameContent(game);
+    write(prefsOf(game), kMode, kModeSolo);
+    game.scenes().load(kPlayScene);
+    game.frame(kFrame);
+    if (NetworkManager* net = NetworkManager::instance(game))
+      net->setTransport(std::make_unique<InMemoryTransport>(hub, "solo"));
+    game.runFor(0.2f, kFrame);
+  }
+};
+
+TEST_P(PlayLayout, EveryControlIsOnScreenAndClearOfTheOthersAndOfTheMap) {
+  std::vector<Control> shown = controls(game);
+  ASSERT_GE(shown.size(), 10u) << "the driving controls, the tricks, the camera switch, Sair";
+  const Image* map = game.findFirst<Image>([](const Image& i) { return i.gameObject().name() == "Minimapa"; });
+  ASSERT_NE(map, nullptr);
+  shown.push_back({"Minimapa", map->screenRect()});
+  expectOnScreenAndApart(shown, GetParam());
+}
+
+const auto kScreenSizes = testing::Values(Vec2{1280, 720}, Vec2{1920, 1080}, Vec2{1366, 768}, Vec2{800, 600},
+                                          Vec2{1024, 768}, Vec2{1280, 1024});
+std::string sizeName(const testing::TestParamInfo<Vec2>& size) {
+  return std::to_string(int(size.param.x)) + "x" + std::to_string(int(size.param.y));
+}
+INSTANTIATE_TEST_SUITE_P(ScreenSizes, MenuLayout, kScreenSizes, sizeName);
+INSTANTIATE_TEST_SUITE_P(ScreenSizes, PlayLayout, kScreenSizes, sizeName);
+
+}  // namespace
+}  // namespace rl
