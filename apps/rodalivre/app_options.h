@@ -1,5 +1,6 @@
 #pragma once
 // What one run of the game executable was asked to do.
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -30,6 +31,10 @@ struct AppOptions {
   /// Online without a window: host a listed session (a dedicated host), or join a listed lobby by name or id.
   bool host = false;
   std::string join;
+  /// A session of the local network instead, without any online service: a host
+  /// listening on this port, or a client of "ADDRESS:PORT".
+  std::optional<uint16_t> directPort;
+  std::string connect;
   /// The hosted lobby's name and size, as the menu's host form takes them.
   std::string lobbyName = "Servidor";
   int maxPlayers = 5;
@@ -43,7 +48,7 @@ struct AppOptions {
   /// A run that is a ride without a window by nature.
   bool scriptedRide() const { return !ride.empty() || bots > 0; }
   /// A headless peer of an online session.
-  bool online() const { return host || !join.empty(); }
+  bool online() const { return host || !join.empty() || !connect.empty(); }
 };
 
 }  // namespace rl

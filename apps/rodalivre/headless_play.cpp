@@ -9,6 +9,7 @@
 #include "engine/audio/sound_system.h"
 #include "game/ride/headless_ride.h"
 #include "game/ride/online_ride.h"
+#include "game/session/direct_address.h"
 
 namespace rl {
 namespace {
@@ -42,10 +43,20 @@ int playHeadless(Game& game, const AppOptions& options, std::ostream& out) {
   return status;
 }
 
+std::optional<DirectHost> directHostOf(std::string_view typed) {
+  const size_t colon = typed.rfind(':');
+  if (colon == std::string_view::npos) return std::nullopt;
+  std::optional<std::string> address = hostAddressFromTyped(typed.substr(0, colon));
+  std::optional<uint16_t> port = portFromTyped(typed.substr(colon + 1));
+  if (!address || !port) return std::nullopt;
+  return DirectHost{std::move(*address), *port};
+}
+
 int playOnline(Game& game, const AppOptions& options, std::ostream& out) {
   storeChosenBike(game, options);
   std::signal(SIGINT, requestStop);
   std::signal(SIGTERM, requestStop);
+  const std::optional<DirectHost> direct = directHostOf(options.connect);
   OnlineRideOptions ride{.role = options.host ? OnlineRideOptions::Role::Host : OnlineRideOptions::Role::Join,
                          .lobbyName = options.lobbyName,
                          .maxPlayers = options.maxPlayers,
@@ -53,7 +64,9 @@ int playOnline(Game& game, const AppOptions& options, std::ostream& out) {
                          .script = options.ride,
                          .bots = options.bots,
                          .seconds = options.seconds,
-                         .loadEvery = options.loadEvery};
+                         .loadEvery = options.loadEvery,
+                         .directAddress = direct ? direct->address : std::string(),
+                         .directPort = options.directPort ? *options.directPort : direct ? direct->port : uint16_t{0}};
   return runOnlineRide(game, ride, stopRequested, out);
 }
 

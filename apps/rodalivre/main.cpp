@@ -90,12 +90,30 @@ CLI::Validator riderName() {
       "NAME");
 }
 
+/// "ADDRESS:PORT" of a local-network host, as the menu's direct-connect entry takes them.
+CLI::Validator directHost() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        if (rl::directHostOf(text)) return {};
+        return "a host is ADDRESS:PORT (a name or an IPv4 address, and a port from 1 to 65535)";
+      },
+      "ADDRESS:PORT");
+}
+
 void describeOnlineOptions(CLI::App& app, AppOptions& o) {
   auto* host = app.add_flag("--host", o.host,
                             "With --headless: host an online session listed in the lobby service until stopped "
                             "(SIGINT or SIGTERM), riding nothing unless --ride or --bots");
   auto* join = app.add_option("--join", o.join, "With --headless: join the listed lobby with this name or id");
+  auto* connect = app.add_option("--connect", o.connect,
+                                 "With --headless: join the local-network host at ADDRESS:PORT (no online services)")
+                      ->check(directHost());
   host->excludes(join);
+  host->excludes(connect);
+  join->excludes(connect);
+  app.add_option("--direct-port", o.directPort, "With --host: host on the local network at this UDP port instead")
+      ->check(CLI::Range(1, 65535))
+      ->needs(host);
   app.add_option("--lobby-name", o.lobbyName, "Name of the hosted lobby")->check(lobbyName())->needs(host);
   app.add_option("--max-players", o.maxPlayers, "Players the hosted lobby takes, the host included")
       ->check(CLI::Range(1, kMaxLobbyPlayers))

@@ -8,8 +8,6 @@
 
 #include "engine/net/network_manager.h"
 #include "engine/net/relay_transport.h"
-#include "engine/ui/input_field.h"
-#include "engine/ui/ui_builder.h"
 #include "game/bike/moto_controller.h"
 #include "game/content/bikes/bike_templates.h"
 #include "game/content/city/city_layout.h"
@@ -24,7 +22,6 @@
 #include "game/ride/ride_session.h"
 #include "game/ride/script_player.h"
 #include "game/ride/session_watch.h"
-#include "game/session/console.h"
 #include "game/session/nexo_relay.h"
 #include "game/session/online_services.h"
 #include "game/session/player_spawner.h"
@@ -54,29 +51,6 @@ enum ExitCode { kStopped = 0, kUnusable = 2, kScriptFailed = 3, kNoSession = 6, 
 
 double secondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
-/// Chat line template of the console a run adds when the scene has none.
-constexpr const char* kHeadlessChatLine = "HeadlessChatLine";
-
-/// A play scene without a chat console of its own gets a plain one laid out as
-/// a console is (lines area, send control, input), so chat can be ridden and read.
-void addConsoleWhenTheSceneHasNone(Game& game) {
-  if (!game.findAll<Console>().empty()) return;
-  if (!game.templates().has(kHeadlessChatLine))
-    game.templates().add(kHeadlessChatLine, [](Game& g) -> GameObject& {
-      GameObject& line = g.create("Linha");
-      line.addComponent<RectTransform>();
-      line.addComponent<Text>();
-      return line;
-    });
-  Canvas& canvas = createCanvas(game, "Console");
-  Transform& root = canvas.transform();
-  auto& scroll = createWidget<RectTransform>(game, "Scroll", root, {0, 0}, {0, 0}, {600, 300});
-  createWidget<RectTransform>(game, "Linhas", scroll.transform(), {0, 0}, {0, 0}, {600, 300});
-  createWidget<RectTransform>(game, "Enviar", root, {0, 0}, {0, 0}, {100, 40});
-  createWidget<InputField>(game, "Mensagem", root, {0, 0}, {0, 0}, {500, 40});
-  canvas.gameObject().addComponent<Console>().TextBoxPrefab = kHeadlessChatLine;
-}
-
 class OnlineRide {
  public:
   OnlineRide(Game& game, const OnlineRideOptions& options, std::optional<RideScript> script,
@@ -86,7 +60,7 @@ class OnlineRide {
         load_(options.loadEvery) {}
 
   int run() {
-    if (isClient() && !chooseLobby()) return kNoSession;
+    if (isClient() && !isDirect() && !chooseLobby()) return kNoSession;
     enterPlayScene();
     if (!waitForSession()) {
       if (onMenu()) return endOnMenu(kSessionEnded);
@@ -107,6 +81,7 @@ class OnlineRide {
 
  private:
   bool isClient() const { return options_.role == OnlineRideOptions::Role::Join; }
+  bool isDirect() const { return options_.directPort != 0; }
   bool onMenu() { return game_.scenes().current() == kMenuScene; }
   NexoRelay* session() {
     const std::vector<NexoRelay*> all = game_.findAll<NexoRelay>();
@@ -187,25 +162,29 @@ class OnlineRide {
   // The menu's hand-over, then the play scene; the session starts on its first frame.
   void enterPlayScene() {
     PreferenceStore& prefs = prefsOf(game_);
-    if (isClient()) {
+    if (isDirect()) {
+      write(prefs, kMode, isClient() ? kModeDirectClient : kModeDirectHost);
+      write(prefs, kDirectAddress, options_.directAddress);
+      write(prefs, kDirectPort, options_.directPort);
+    } else if (isClient()) {
       write(prefs, kMode, kModeRelayClient);
       write(prefs, kLobbyId, lobbyId_);
     } else {
       write(prefs, kMode, kModeRelayHost);
       write(prefs, kLobbyName, options_.lobbyName);
       write(prefs, kLobbyMaxPlayers, options_.maxPlayers);
-      game_.context().get<RiderlessHost>().riderless = !script_;
     }
+    if (!isClient()) game_.context().get<RiderlessHost>().riderless = !script_;
     if (script_) write(prefs, kIdBike, script_->bike);
     game_.scenes().load(kPlayScene);
     frame();  // the scene is built at the end of this frame
-    addConsoleWhenTheSceneHasNone(game_);
   }
 
   bool sessionRuns() {
     NetworkManager* net = sessionManagerOf(game_);
     if (!net) return false;
     if (isClient()) return net->isConnectedClient() && MotoController::Owner(game_);
+    if (isDirect()) return net->isHost() && (!script_ || MotoController::Owner(game_));
     // Hosting from the moment clients can reach the host: its relay binding answered.
     NexoRelay* relay = session();
     const auto* link = dynamic_cast<const RelayTransport*>(net->transport());
@@ -219,7 +198,11 @@ class OnlineRide {
 
   void announce() {
     const services::LobbyRecord& lobby = session()->lobby;
-    if (isClient())
+    if (isDirect() && isClient())
+      out_ << fmt::format("Joined {}:{}", options_.directAddress, options_.directPort) << std::endl;
+    else if (isDirect())
+      out_ << fmt::format("Hosting on the local network at port {}", options_.directPort) << std::endl;
+    else if (isClient())
       out_ << fmt::format("Joined \"{}\": lobby {}", shownText(lobby.name, kShownLobbyName), lobby.id) << std::endl;
     else
       out_ << fmt::format("Hosting \"{}\": lobby {} for {} players", shownText(lobby.name, kShownLobbyName), lobby.id,

@@ -8,7 +8,9 @@
 //
 // What the peer sees goes to `out`, one line each, so a log tells the story:
 //   Hosting "Praia": lobby <id> for 4 players    once the relay has bound the host
+//   Hosting on the local network at port 27015
 //   Joined "Praia": lobby <id>
+//   Joined 192.168.0.10:27015
 //   Remote bike of "Ana" is moving: 3.1 m from where it appeared
 //   Console: Ana: oi                          every chat line the console shows
 //   Name plate of "Ana": 2.50 m above the bike, 0.2 degrees off the camera's line of sight
@@ -27,6 +29,7 @@
 // left, the lobby was full, the relay or the lobby service failed), with the
 // menu's explanation in the log.
 #include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -51,6 +54,11 @@ struct OnlineRideOptions {
   double seconds = 0;
   /// Real seconds between two load lines of a host.
   double loadEvery = 60;
+  /// A session of the local network instead (directPort not 0), without any
+  /// online service: a host listening on every interface at directPort, or a
+  /// client of directAddress:directPort.
+  std::string directAddress;
+  uint16_t directPort = 0;
 };
 
 /// Runs the peer until `stop` is raised, `seconds` pass or the session ends; returns the exit code.

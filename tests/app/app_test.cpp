@@ -19,7 +19,7 @@ TEST(AppCommandLine, HelpListsTheFlagsAndThePrefsCommand) {
   EXPECT_EQ(run.exitCode, 0) << run.output;
   for (const char* flag : {"--headless", "--prefs", "--screenshot", "--frames", "--ride", "--telemetry", "--bots",
                            "--seconds", "--bike", "--host", "--join", "--lobby-name", "--max-players", "--name",
-                           "--services", "--load-every", "prefs"})
+                           "--services", "--load-every", "--connect", "--direct-port", "prefs"})
     EXPECT_TRUE(contains(run.output, flag)) << flag << " missing from:\n" << run.output;
 }
 
@@ -68,6 +68,12 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusedLine{"--headless --host --lobby-name motoção", "no spaces or accents"},
                     RefusedLine{"--headless --host --lobby-name NomeMuitoLongo", "1 to 11 letters"},
                     RefusedLine{"--headless --host --max-players 0", "not in range 1 to 64"},
+                    RefusedLine{"--headless --connect 127.0.0.1", "a host is ADDRESS:PORT"},
+                    RefusedLine{"--headless --connect 127.0.0.1:0", "a host is ADDRESS:PORT"},
+                    RefusedLine{"--headless --connect 'ho st:27015'", "a host is ADDRESS:PORT"},
+                    RefusedLine{"--headless --connect 127.0.0.1:1 --join Praia", "excludes"},
+                    RefusedLine{"--headless --direct-port 27015", "--direct-port requires --host"},
+                    RefusedLine{"--headless --host --direct-port 70000", "not in range 1 to 65535"},
                     RefusedLine{"--headless --host --load-every nan", "the time between load lines is more than 0"},
                     RefusedLine{"--headless --join Praia --name ''", "1 to 29 bytes of UTF-8"},
                     RefusedLine{"--headless --join Praia --name \"$(printf '\\377')\"", "1 to 29 bytes of UTF-8"},

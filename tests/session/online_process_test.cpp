@@ -9,10 +9,12 @@
 
 #include <algorithm>
 #include <memory>
+#include <regex>
 #include <thread>
 
 #include "game/content/content_path.h"
 #include "game/session/nexo_relay.h"
+#include "tests/net/free_port.h"
 #include "tests/server/service_process.h"
 #include "tests/session/game_process.h"
 
@@ -96,6 +98,18 @@ TEST_F(OnlineProcesses, RidersOfOneSessionSeeEachOtherRideAndChatAndGoBackToTheM
       if (other != p)
         EXPECT_TRUE(p->waitFor("Remote bike of \"" + other->name() + "\" is moving")) << p->name() << ":\n" << p->output();
 
+  // Plates above the others' bikes, turned to this peer's camera.
+  const std::regex plate(R"re(Name plate of "(\w+)": ([0-9.]+) m above the bike, ([0-9.]+) degrees off)re");
+  for (GameProcess* p : everyone) {
+    ASSERT_TRUE(p->waitFor("Name plate of")) << p->output();
+    for (const std::string& line : p->linesStartingWith("Name plate of")) {
+      std::smatch m;
+      ASSERT_TRUE(std::regex_search(line, m, plate)) << line;
+      EXPECT_NEAR(std::stof(m[2]), 2.5f, 0.01f) << p->name() << ": " << line;
+      EXPECT_LT(std::stof(m[3]), 1.f) << p->name() << ": " << line;
+    }
+  }
+
   bia.signal(SIGTERM);
   EXPECT_EQ(bia.exitCode(), kStopped) << bia.output() << bia.log();
   EXPECT_EQ(count(bia.linesStartingWith("Back on the menu"), "Back on the menu"), 1u) << bia.output();
@@ -176,6 +190,25 @@ TEST_F(OnlineProcesses, TheRelayForgettingTheAllocationEndsTheHostsSessionWithTh
 
 TEST_F(OnlineProcesses, JoiningALobbyNobodyListsEndsAtOnce) {
   expectNotListed("Ninguem");
+}
+
+TEST(LocalNetworkProcesses, AHostAndAClientRideTogetherWithoutAnyOnlineService) {
+  TempDir dir;
+  const std::string port = std::to_string(freeUdpPort());
+  GameProcess bia(dir.path(""), "Bia", {"--headless", "--host", "--direct-port", port, "--name", "Bia", "--ride",
+                                        ride("online_chat_host.json")});
+  ASSERT_TRUE(bia.waitFor("Hosting on the local network at port " + port)) << bia.output() << bia.log();
+  GameProcess ana(dir.path(""), "Ana", {"--headless", "--connect", "127.0.0.1:" + port, "--name", "Ana", "--ride",
+                                        ride("online_chat_client.json")});
+  ASSERT_TRUE(ana.waitFor("Joined 127.0.0.1:" + port)) << ana.output() << ana.log();
+  for (GameProcess* p : {&bia, &ana})
+    for (const char* line : {"Console: Ana: é", "Console: Bia: olá"}) EXPECT_TRUE(p->waitFor(line)) << p->output();
+  EXPECT_TRUE(bia.waitFor("Remote bike of \"Ana\" is moving")) << bia.output();
+  EXPECT_TRUE(ana.waitFor("Remote bike of \"Bia\" is moving")) << ana.output();
+  bia.signal(SIGTERM);
+  EXPECT_EQ(bia.exitCode(), kStopped) << bia.output();
+  EXPECT_EQ(ana.exitCode(), kSessionEnded) << ana.output();
+  EXPECT_NE(ana.output().find(std::string("Menu shows: ") + kHostClosedText), std::string::npos) << ana.output();
 }
 
 /// A listing one lobby a page.
