@@ -4,6 +4,7 @@
 
 #include "engine/prefs/preference_store.h"
 #include "engine/ui/navigation_scope.h"
+#include "game/menus/controls_help.h"
 #include "tests/controls/controls_world.h"
 
 namespace rl::test {
@@ -43,6 +44,18 @@ TEST(DrivingKeys, RefusesEscTheGamesOwnKeysAndKeysOfAnotherAction) {
   EXPECT_EQ(keys.keys(DrivingAction::Throttle), (std::vector<Key>{Key::Up, Key::W}));
   EXPECT_EQ(keys.keys(DrivingAction::Brake), (std::vector<Key>{Key::Down, Key::S}));
   EXPECT_EQ(store.getString(kKeyThrottle.name, "?"), "") << "reset is kept too";
+}
+
+TEST(DrivingKeys, TheControlsSummaryNamesTheKeysThatDriveNow) {
+  PreferenceStore store = PreferenceStore::inMemory();
+  DrivingKeys keys;
+  EXPECT_NE(controlsSummary(keys).find("Grau (empinar): Espaço"), std::string::npos);
+  EXPECT_NE(controlsSummary(keys).find("Acelerar: Seta para cima / W"), std::string::npos);
+
+  ASSERT_EQ(keys.rebind(DrivingAction::Wheelie, Key::K, store).refusal, Refusal::None);
+  const std::string summary = controlsSummary(keys);
+  EXPECT_NE(summary.find("Grau (empinar): K"), std::string::npos) << summary;
+  EXPECT_EQ(summary.find("Espaço"), std::string::npos) << "the old key is not offered any more";
 }
 
 TEST(DrivingKeys, StoredKeysAreCheckedOnLoadAndBadOnesFallBackToTheDefaults) {

@@ -142,4 +142,10 @@ std::string keyLabel(Key key) {
   }
 }
 
+std::string keysText(const DrivingKeys& keys, DrivingAction action) {
+  std::string text;
+  for (Key k : keys.keys(action)) text += (text.empty() ? "" : " / ") + keyLabel(k);
+  return text.empty() ? "(nenhuma)" : text;
+}
+
 }  // namespace rl

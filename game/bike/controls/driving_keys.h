@@ -72,4 +72,8 @@ DrivingKeys& drivingKeys(Game& game);
 /// A key as the player reads it ("W", "Seta para cima", "Espaço").
 std::string keyLabel(Key key);
 
+/// The action's keys as the player reads them ("W / Seta para cima"); "(nenhuma)"
+/// when it has none.
+std::string keysText(const DrivingKeys& keys, DrivingAction action);
+
 }  // namespace rl

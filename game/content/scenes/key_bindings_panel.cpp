@@ -19,12 +19,6 @@ constexpr int kSortingOrder = 30;
 constexpr float kRow = 50;
 constexpr Color kPanel{0.10f, 0.12f, 0.16f, 1.0f};
 
-std::string keysText(const DrivingKeys& keys, DrivingAction action) {
-  std::string text;
-  for (Key k : keys.keys(action)) text += (text.empty() ? "" : " / ") + keyLabel(k);
-  return text.empty() ? "(nenhuma)" : text;
-}
-
 Button& addButton(Game& game, Transform& parent, const std::string& name, const std::string& label, Vec2 at,
                   Vec2 size) {
   auto& b = createWidget<Button>(game, name, parent, kCentre, at, size);

@@ -12,6 +12,7 @@
 #include "game/content/scenes/title_card.h"
 #include "engine/ui/image.h"
 #include "game/menus/activate_object.h"
+#include "game/menus/controls_help.h"
 #include "game/menus/disable_and_enable.h"
 #include "game/menus/name_select.h"
 #include "game/menus/open_link.h"
@@ -67,13 +68,7 @@ void addHelp(Game& game, Canvas& canvas) {
   help.color = {0.10f, 0.12f, 0.16f, 1.0f};
   auto& text = createWidget<Text>(game, "Controles", help.transform(), {0.5f, 0.5f}, {0, 0}, {640, 280});
   text.alignment = TextAnchor::MiddleLeft;  // a table of keys reads down its left edge
-  text.text =
-      "Acelerar: W ou seta para cima    Freio e ré: S ou seta para baixo\n"
-      "Virar: A e D ou setas    Grau (empinar): Espaço\n"
-      "Acelerar + grau: E    Corte: Q    Levantar: R\n"
-      "Setas: Z, X e C    Manobras: 1 a 4 (0 nenhuma)\n"
-      "Câmera: botão \"Câmera\"    Olhar em volta: arraste o mouse\n"
-      "Tela cheia: F11    Sair: Esc";
+  text.gameObject().addComponent<ControlsHelp>();
   text.fontSize = 21;
   help.gameObject().setActive(false);
   auto& button = createWidget<Button>(game, "Ajuda", root, {1, 0}, {-200, 30}, {56, 56});
