@@ -241,14 +241,7 @@ TEST(DeclaredPrecision, CodesFromOlderPacketsAreNeverAppliedAndForeignCodesAreRe
     raw.pump();
     return raw.connected;
   }));
-  std::vector<uint8_t> packet;
-  writeSequence(packet, {1, 0});
-  writeWelcome(packet, {wire::kProtocolVersion, 5, 30});
-  SpawnMessage spawn;
-  spawn.objectId = 1;
-  spawn.templateId = "gauge";
-  writeSpawn(packet, spawn);
-  raw.send(packet);
+  raw.welcomeWithSpawn("gauge");
   ASSERT_TRUE(s.runUntil([&] { return gaugeOf(a, 1) != nullptr; }));
 
   auto sendSpin = [&](uint16_t sequence, std::vector<uint8_t> form) {

@@ -237,14 +237,7 @@ struct OutOfOrderServer : testing::Test {
       raw.pump();
       return raw.connected;
     }));
-    std::vector<uint8_t> packet;
-    writeSequence(packet, {1, 0});
-    writeWelcome(packet, {wire::kProtocolVersion, 5, 30});
-    SpawnMessage spawn;
-    spawn.objectId = 1;
-    spawn.templateId = "probe";
-    writeSpawn(packet, spawn);
-    raw.send(packet);
+    raw.welcomeWithSpawn("probe");
     ASSERT_TRUE(s.runUntil([&] { return a.probe(1) != nullptr; }));
     a.probe(1)->lean.onValueChanged.connect([this](float o, float n) { heard.emplace_back(o, n); });
   }

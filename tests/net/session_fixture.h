@@ -11,6 +11,7 @@
 #include "engine/core/game.h"
 #include "engine/net/fixed_string.h"
 #include "engine/net/in_memory_transport.h"
+#include "engine/net/message.h"
 #include "engine/net/network_manager.h"
 #include "engine/net/network_object.h"
 #include "engine/net/network_transform.h"
@@ -139,6 +140,18 @@ struct RawPeer {
   void send(const std::vector<uint8_t>& packet, Delivery d = Delivery::Reliable) {
     transport->send(connection, d, packet);
     transport->flush();
+  }
+  /// The connected client's first packet (number 1): its welcome as client 5
+  /// at 30 Hz and the spawn of one `templateId` as object 1.
+  void welcomeWithSpawn(const std::string& templateId) {
+    std::vector<uint8_t> packet;
+    writeSequence(packet, {1, 0});
+    writeWelcome(packet, {wire::kProtocolVersion, 5, 30});
+    SpawnMessage spawn;
+    spawn.objectId = 1;
+    spawn.templateId = templateId;
+    writeSpawn(packet, spawn);
+    send(packet);
   }
 };
 
