@@ -35,6 +35,8 @@ struct AppOptions {
   /// listening on this port, or a client of "ADDRESS:PORT".
   std::optional<uint16_t> directPort;
   std::string connect;
+  /// With connect: the client's own address on this machine (empty: the system's choice).
+  std::string localAddress;
   /// The hosted lobby's name and size, as the menu's host form takes them.
   std::string lobbyName = "Servidor";
   int maxPlayers = 5;

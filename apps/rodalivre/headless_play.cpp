@@ -66,7 +66,8 @@ int playOnline(Game& game, const AppOptions& options, std::ostream& out) {
                          .seconds = options.seconds,
                          .loadEvery = options.loadEvery,
                          .directAddress = direct ? direct->address : std::string(),
-                         .directPort = options.directPort ? *options.directPort : direct ? direct->port : uint16_t{0}};
+                         .directPort = options.directPort ? *options.directPort : direct ? direct->port : uint16_t{0},
+                         .localAddress = options.localAddress};
   return runOnlineRide(game, ride, stopRequested, out);
 }
 

@@ -108,6 +108,10 @@ void describeOnlineOptions(CLI::App& app, AppOptions& o) {
   auto* connect = app.add_option("--connect", o.connect,
                                  "With --headless: join the local-network host at ADDRESS:PORT (no online services)")
                       ->check(directHost());
+  app.add_option("--local-address", o.localAddress,
+                 "With --connect: send from this IPv4 address of this machine (loopback riders each take their own)")
+      ->check(CLI::ValidIPV4)
+      ->needs(connect);
   host->excludes(join);
   host->excludes(connect);
   join->excludes(connect);

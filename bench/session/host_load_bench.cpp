@@ -5,8 +5,9 @@
 //
 // Compared runs do the same work: the same host and the same riders; only the
 // transport differs. A direct host lets at most 8 peers in from one address,
-// and every rider on loopback comes from 127.0.0.1, so the comparison is made
-// with 8 riders; the relay also runs with 16. The host reports its load every few seconds (its frame
+// so each direct rider sends from a loopback address of its own (127.0.0.N+2;
+// Linux routes all of 127.0.0.0/8 to lo) and the host's limit stays as it is.
+// Both run with 16 riders and with 8. The host reports its load every few seconds (its frame
 // times, and every byte its transport put on or took off the wire plus 28
 // bytes of IPv4 and UDP header per datagram: acknowledgements, keep-alives and
 // the relay's sealing included). The first report with every rider in is
@@ -90,6 +91,9 @@ void hostWithRiders(benchmark::State& state, Medium medium, int riderCount) {
     for (int i = 0; i < riderCount; ++i) {
       std::vector<std::string> args = riderArgs;
       for (const std::string& a : {std::string("--name"), "R" + std::to_string(i)}) args.push_back(a);
+      if (medium == Medium::DirectUdp)
+        for (const std::string& a : {std::string("--local-address"), "127.0.0." + std::to_string(i + 2)})
+          args.push_back(a);
       riders.push_back(std::make_unique<GameProcess>(dir.path(""), "rider" + std::to_string(i), args));
     }
     std::vector<Load> loads;
@@ -118,6 +122,10 @@ BENCHMARK_CAPTURE(hostWithRiders, relay_16, Medium::Relay, 16)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(hostWithRiders, relay_8, Medium::Relay, 8)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(hostWithRiders, direct_udp_16, Medium::DirectUdp, 16)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(hostWithRiders, direct_udp_8, Medium::DirectUdp, 8)
     ->Iterations(1)
     ->UseManualTime()

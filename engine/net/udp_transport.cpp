@@ -63,8 +63,11 @@ bool UdpTransport::createHost(bool asServer) {
   if (asServer) {
     const std::string& name = settings_.listenAddress.empty() ? settings_.address : settings_.listenAddress;
     if (!resolve(name, settings_.port, bind)) return false;
+  } else if (!settings_.localAddress.empty() && !resolve(settings_.localAddress, 0, bind)) {
+    return false;
   }
-  host_ = enet_host_create(asServer ? &bind : nullptr, asServer ? settings_.maxPeers : 1, kChannelCount, 0, 0);
+  const bool bound = asServer || !settings_.localAddress.empty();
+  host_ = enet_host_create(bound ? &bind : nullptr, asServer ? settings_.maxPeers : 1, kChannelCount, 0, 0);
   if (!host_) return false;
   host_->maximumPacketSize = settings_.maxPacketSize;
   host_->maximumWaitingData = settings_.maxWaitingData;

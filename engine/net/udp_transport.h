@@ -38,6 +38,9 @@ struct UdpSettings {
   uint16_t port = 27015;
   /// Where a server binds when it differs from address ("0.0.0.0" for every interface).
   std::string listenAddress;
+  /// Where a client's socket binds before it connects (an address of this
+  /// machine; the system picks the port). Empty lets the system pick both.
+  std::string localAddress;
 
   /// Connections a server accepts at once.
   size_t maxPeers = 16;
@@ -86,6 +89,8 @@ class UdpTransport : public Transport {
 
   /// The address and port to use at the next listen() or connect().
   void setConnectionData(std::string address, uint16_t port, std::string listenAddress = {});
+  /// The client's own address at the next connect() (UdpSettings::localAddress).
+  void setLocalAddress(std::string address) { settings_.localAddress = std::move(address); }
   const UdpSettings& settings() const { return settings_; }
   /// The port this end's socket is bound to (the chosen one when port was 0); 0 when idle.
   uint16_t localPort() const;

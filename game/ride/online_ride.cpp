@@ -8,6 +8,7 @@
 
 #include "engine/net/network_manager.h"
 #include "engine/net/relay_transport.h"
+#include "engine/net/udp_transport.h"
 #include "game/bike/moto_controller.h"
 #include "game/content/bikes/bike_templates.h"
 #include "game/content/city/city_layout.h"
@@ -178,6 +179,14 @@ class OnlineRide {
     if (script_) write(prefs, kIdBike, script_->bike);
     game_.scenes().load(kPlayScene);
     frame();  // the scene is built at the end of this frame
+    bindTheClientsAddress();
+  }
+
+  /// Before the session's first frame connects: the scene's transport sends from the asked address.
+  void bindTheClientsAddress() {
+    if (options_.localAddress.empty() || !isClient() || !isDirect()) return;
+    NetworkManager* net = sessionManagerOf(game_);
+    if (auto* udp = net ? dynamic_cast<UdpTransport*>(net->transport()) : nullptr) udp->setLocalAddress(options_.localAddress);
   }
 
   bool sessionRuns() {

@@ -59,6 +59,8 @@ struct OnlineRideOptions {
   /// client of directAddress:directPort.
   std::string directAddress;
   uint16_t directPort = 0;
+  /// A client of the local network sends from this address of this machine (empty: the system's choice).
+  std::string localAddress;
 };
 
 /// Runs the peer until `stop` is raised, `seconds` pass or the session ends; returns the exit code.

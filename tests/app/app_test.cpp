@@ -19,7 +19,7 @@ TEST(AppCommandLine, HelpListsTheFlagsAndThePrefsCommand) {
   EXPECT_EQ(run.exitCode, 0) << run.output;
   for (const char* flag : {"--headless", "--prefs", "--screenshot", "--frames", "--ride", "--telemetry", "--bots",
                            "--seconds", "--bike", "--host", "--join", "--lobby-name", "--max-players", "--name",
-                           "--services", "--load-every", "--connect", "--direct-port", "prefs"})
+                           "--services", "--load-every", "--connect", "--direct-port", "--local-address", "prefs"})
     EXPECT_TRUE(contains(run.output, flag)) << flag << " missing from:\n" << run.output;
 }
 
@@ -73,6 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusedLine{"--headless --connect 'ho st:27015'", "a host is ADDRESS:PORT"},
                     RefusedLine{"--headless --connect 127.0.0.1:1 --join Praia", "excludes"},
                     RefusedLine{"--headless --direct-port 27015", "--direct-port requires --host"},
+                    RefusedLine{"--headless --join Praia --local-address 127.0.0.2", "--local-address requires --connect"},
+                    RefusedLine{"--headless --connect 127.0.0.1:1 --local-address lo", "IPV4"},
                     RefusedLine{"--headless --host --direct-port 70000", "not in range 1 to 65535"},
                     RefusedLine{"--headless --host --load-every nan", "the time between load lines is more than 0"},
                     RefusedLine{"--headless --join Praia --name ''", "1 to 29 bytes of UTF-8"},

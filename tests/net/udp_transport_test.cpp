@@ -130,5 +130,22 @@ TEST(NetUdpTransport, ConnectionsPerAddressAreLimited) {
   EXPECT_EQ(server.count(TransportEvent::Kind::Connected), 1);
 }
 
+TEST(NetUdpTransport, AClientBoundToAnotherLoopbackAddressGetsInBesideOneFrom127001) {
+  UdpSettings s = onAFreePort();
+  s.maxPeersPerAddress = 1;
+  UdpSettings fromSecondAddress = s;
+  fromSecondAddress.localAddress = "127.0.0.2";
+  Endpoint server(s), first(s), second(fromSecondAddress);
+  ASSERT_TRUE(server.transport.listen());
+  first.transport.connect();
+  ASSERT_TRUE(pumpUntil({&server, &first}, [&] { return first.count(TransportEvent::Kind::Connected) == 1; }));
+  ASSERT_TRUE(second.transport.connect());
+  ASSERT_TRUE(pumpUntil({&server, &first, &second}, [&] {
+    return second.count(TransportEvent::Kind::Connected) == 1 && server.count(TransportEvent::Kind::Connected) == 2;
+  }));
+  EXPECT_EQ(server.transport.describeConnection(server.lastConnection).rfind("127.0.0.2:", 0), 0u)
+      << server.transport.describeConnection(server.lastConnection);
+}
+
 }  // namespace
 }  // namespace rl
