@@ -49,9 +49,19 @@ float Input::axis(std::string_view name) const {
   return 0;
 }
 
+void Input::addText(std::string_view utf8) {
+  // Control characters are the edits' own marks; a backend never types them.
+  for (char c : utf8) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) continue;
+    pendingText_ += c;
+    pendingEdits_ += c;
+  }
+}
+
 void Input::setKey(Key k, bool down, bool repeat) {
   const size_t i = index(k);
   if (down && (repeat || !rawHeld_[i])) ++pressCount_[i];
+  if (k == Key::Backspace && down && (repeat || !rawHeld_[i])) pendingEdits_ += kBackspaceEdit;
   if (down && !rawHeld_[i]) pressed_[i] = true;
   if (!down && rawHeld_[i]) released_[i] = true;
   rawHeld_[i] = down;
@@ -101,6 +111,8 @@ void Input::beginFrame() {
   if (!anyOf(buttons_)) lookDragging_ = false;
   text_ = std::move(pendingText_);
   pendingText_.clear();
+  textEdits_ = std::move(pendingEdits_);
+  pendingEdits_.clear();
 
   // A touch shows Began in its first frame even if it was already released;
   // Ended then follows in the next frame, and the touch is dropped after it.

@@ -70,6 +70,12 @@ class Input {
   Vec2 screenSize() const { return screenSize_; }
   /// Text typed since the last frame (UTF-8), for text fields.
   const std::string& text() const { return text_; }
+  /// The same text with a '\b' where each Backspace press (repeats included)
+  /// came, in the order the player typed and deleted: a slow frame that
+  /// gathers "delete, delete, type 1" must not replay it as "type 1, delete,
+  /// delete". Typed text never holds control characters, so '\b' is unambiguous.
+  const std::string& textEdits() const { return textEdits_; }
+  static constexpr char kBackspaceEdit = '\b';
 
   // ---- fed by a backend ------------------------------------------------------------------------
   /// `repeat`: the keyboard's auto-repeat of a held key (counted by keyPresses only).
@@ -84,7 +90,7 @@ class Input {
   void setLookDragFilter(std::function<bool(Vec2)> startsLookDrag) { lookDragFilter_ = std::move(startsLookDrag); }
   void setTouch(int id, Vec2 position, bool down);
   void setScreenSize(Vec2 size) { screenSize_ = size; }
-  void addText(std::string_view utf8) { pendingText_ += utf8; }
+  void addText(std::string_view utf8);
   /// A text field has the keyboard (set by the UI each frame).
   void setTextEntry(bool typing) { textEntry_ = typing; }
   bool textEntry() const { return textEntry_; }
@@ -111,7 +117,7 @@ class Input {
   std::array<bool, kMouseButtons> rawButtons_{}, buttonPressed_{}, buttonReleased_{};
   Vec2 pendingDelta_;
   Vec2 pendingPress_;  // where the pointer was at the last button press
-  std::string pendingText_;
+  std::string pendingText_, pendingEdits_;
   std::vector<RawTouch> rawTouches_;
 
   // This frame's state.
@@ -123,7 +129,7 @@ class Input {
   Vec2 frameDelta_;
   bool lookDragging_ = false;
   std::function<bool(Vec2)> lookDragFilter_;
-  std::string text_;
+  std::string text_, textEdits_;
   std::vector<Touch> touches_;
   Vec2 screenSize_{1280, 720};
 };

@@ -1,6 +1,8 @@
 #include "engine/ui/ui_system.h"
 
+#include <algorithm>
 #include <set>
+#include <string_view>
 
 #include "engine/core/game.h"
 #include "engine/ui/draw_order.h"
@@ -83,12 +85,29 @@ void UiSystem::followMouse() {
   mousePosition_ = at;
 }
 
+namespace {
+
+/// Typing and deleting applied in the order they came.
+void replayEdits(InputField& field, std::string_view edits) {
+  while (!edits.empty()) {
+    if (edits.front() == Input::kBackspaceEdit) {
+      field.deleteBackward();
+      edits.remove_prefix(1);
+      continue;
+    }
+    const size_t typed = std::min(edits.find(Input::kBackspaceEdit), edits.size());
+    field.insertText(edits.substr(0, typed));
+    edits.remove_prefix(typed);
+  }
+}
+
+}  // namespace
+
 void UiSystem::followKeyboardText() {
   UiFocus& focus = game_.context().get<UiFocus>();
   Input& in = game_.input();
   if (InputField* field = focus.field.get()) {
-    if (!in.text().empty()) field->insertText(in.text());
-    for (int i = 0; i < in.keyPresses(Key::Backspace); ++i) field->deleteBackward();
+    replayEdits(*field, in.textEdits());
     if (in.keyDown(Key::Return)) field->submit();
   }
   // Decided after a submit: from the next frame on, the keys ride again.

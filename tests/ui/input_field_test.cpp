@@ -142,6 +142,26 @@ TEST_F(InputFieldFixture, TextTypedInTheWindowReachesTheFocusedField) {
   EXPECT_FALSE(name.focused());
 }
 
+TEST_F(InputFieldFixture, TypingAndDeletingInOneSlowFrameKeepTheirOrder) {
+  input.click(name);
+  game.input().addText("27015");
+  game.frame(kFrame);
+  game.frame(kFrame);
+  ASSERT_EQ(name.text(), "27015");
+  // A slow frame gathers five Backspaces and then the new port, typed fast.
+  for (int i = 0; i < 5; ++i) {
+    game.input().setKey(Key::Backspace, true);
+    game.input().setKey(Key::Backspace, false);
+  }
+  game.input().addText("27100");
+  game.input().setKey(Key::Backspace, true);
+  game.input().setKey(Key::Backspace, true, /*repeat=*/true);
+  game.input().setKey(Key::Backspace, false);
+  game.input().addText("99");
+  game.frame(kFrame);
+  EXPECT_EQ(name.text(), "27199") << "each edit where it came, not all text first and the deletes after";
+}
+
 TEST_F(InputFieldFixture, KeysTypedIntoAFocusedFieldDriveNothingElse) {
   input.click(name);
   game.frame(kFrame);

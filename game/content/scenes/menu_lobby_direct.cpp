@@ -55,10 +55,15 @@ void buildDirectConnect(Game& game, Transform& panel, MultiplayerManager& manage
       });
 
   addText(game, panel, "Rede local", "Rede local (sem internet)", {x, y - 95}, {420, 36}, 24, kHeading);
-  InputField& address =
-      addField(game, panel, "Endereco", {x - 65, y - 140}, {290, 46}, kMaxHostAddressLength, "192.168.0.10");
+  // The fields start from the last session the player connected to; an empty
+  // address shows an example, not a text the player must first delete.
+  const PreferenceStore& prefs = prefsOf(game);
+  InputField& address = addField(game, panel, "Endereco", {x - 65, y - 140}, {290, 46}, kMaxHostAddressLength,
+                                 read(prefs, kDirectAddress).substr(0, kMaxHostAddressLength));
+  if (Text* hint = address.placeholder()) hint->text = "ex.: 192.168.0.10";
+  const int lastPort = read(prefs, kDirectPort);
   InputField& port = addField(game, panel, "Porta", {x + 145, y - 140}, {120, 46}, 5,
-                              std::to_string(kDirectPort.defaultValue));
+                              std::to_string(lastPort >= 1 && lastPort <= 65535 ? lastPort : kDirectPort.defaultValue));
   auto typedPort = [&port, &warning]() -> std::optional<uint16_t> {
     auto p = portFromTyped(port.text());
     if (!p) warn(warning, "Porta inválida: de 1 a 65535.");
