@@ -3,8 +3,10 @@
 // process: a flat box of ground, the bike templates, and a networking layer
 // on the given port. The peer tests of the bikes and of what they carry build
 // on it.
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <thread>
 
 #include "engine/core/game.h"
 #include "engine/net/network_manager.h"
@@ -44,6 +46,21 @@ inline uint32_t spawnBike(NetworkManager& host, const char* bike, ClientId owner
   NetworkObject& object = *root.getComponent<NetworkObject>();
   object.spawnWithOwnership(owner);
   return object.networkObjectId();
+}
+
+/// Steps the host's and the client's game a frame each, then sleeps a moment
+/// so the datagrams of that frame arrive on loopback before the next.
+inline void frameBoth(BikePeerGame& host, BikePeerGame& client, float dt) {
+  host.game->frame(dt);
+  client.game->frame(dt);
+  std::this_thread::sleep_for(std::chrono::microseconds(300));
+}
+
+/// Frames both until `done` holds, `frames` times at the most; whether it holds.
+template <class F>
+bool frameBothUntil(BikePeerGame& host, BikePeerGame& client, float dt, F&& done, int frames = 600) {
+  for (int i = 0; i < frames && !done(); ++i) frameBoth(host, client, dt);
+  return done();
 }
 
 }  // namespace rl::test

@@ -58,15 +58,10 @@ struct BikePeer : BikePeerGame {
 
 class TwoPeers : public ::testing::Test {
  protected:
-  void frame() {
-    host.game->frame(kFrame);
-    client.game->frame(kFrame);
-    std::this_thread::sleep_for(std::chrono::microseconds(300));
-  }
+  void frame() { frameBoth(host, client, kFrame); }
   template <class F>
   bool runUntil(F&& done, int frames = 600) {
-    for (int i = 0; i < frames && !done(); ++i) frame();
-    return done();
+    return frameBothUntil(host, client, kFrame, done, frames);
   }
   uint32_t spawn(const char* bike, ClientId owner, Vec3 at) { return spawnBike(*host.net, bike, owner, at); }
   void SetUp() override {

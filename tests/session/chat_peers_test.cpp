@@ -56,15 +56,10 @@ struct ChatPeer : BikePeerGame {
 
 class ChatOverLoopback : public ::testing::Test {
  protected:
-  void frame() {
-    host.game->frame(kFrame);
-    client.game->frame(kFrame);
-    std::this_thread::sleep_for(std::chrono::microseconds(300));
-  }
+  void frame() { frameBoth(host, client, kFrame); }
   template <class F>
   bool runUntil(F&& done, int frames = 600) {
-    for (int i = 0; i < frames && !done(); ++i) frame();
-    return done();
+    return frameBothUntil(host, client, kFrame, done, frames);
   }
   void runFrames(int n) {
     for (int i = 0; i < n; ++i) frame();
