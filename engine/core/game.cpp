@@ -22,14 +22,27 @@ Game::~Game() { destroyAll(); }
 // ---- the frame ------------------------------------------------------------------------------------
 
 template <class F>
-void Game::forEachRunningBehaviour(F&& call) {
+void Game::forEachRunningBehaviour(const std::vector<Behaviour*>& pass, F&& call) {
   // Behaviours attached during the pass wait for the next one; the state is
   // re-read per behaviour because earlier calls may change it.
-  const size_t count = behaviours_.size();
+  const size_t count = pass.size();
   for (size_t i = 0; i < count; ++i) {
-    Behaviour& b = *behaviours_[i];
+    Behaviour& b = *pass[i];
     if (b.live_ && b.started_ && !b.destroyRequested_) call(b);
   }
+}
+
+void Game::startNewBehaviours() {
+  // Behaviours attached by a start() wait for the next frame, as in every pass.
+  const size_t count = unstarted_.size();
+  for (size_t i = 0; i < count; ++i) {
+    Behaviour& b = *unstarted_[i];
+    if (b.live_ && !b.started_ && !b.destroyRequested_) {
+      b.started_ = true;
+      b.start();
+    }
+  }
+  std::erase_if(unstarted_, [](const Behaviour* b) { return b->started_; });
 }
 
 void Game::frame(float dt) {
@@ -43,22 +56,15 @@ void Game::frame(float dt) {
 
   runFixedSteps();
 
-  const size_t count = behaviours_.size();
-  for (size_t i = 0; i < count; ++i) {
-    Behaviour& b = *behaviours_[i];
-    if (b.live_ && !b.started_ && !b.destroyRequested_) {
-      b.started_ = true;
-      b.start();
-    }
-  }
+  startNewBehaviours();
 
-  forEachRunningBehaviour([](Behaviour& b) { b.update(); });
+  forEachRunningBehaviour(updaters_, [](Behaviour& b) { b.update(); });
 
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->afterUpdate();
   tasks_.drain();
   routines_.resumeAll();
 
-  forEachRunningBehaviour([](Behaviour& b) { b.lateUpdate(); });
+  forEachRunningBehaviour(lateUpdaters_, [](Behaviour& b) { b.lateUpdate(); });
 
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->render();
 
@@ -81,7 +87,7 @@ void Game::runFixedSteps() {
       break;
     }
     time_.inFixedStep_ = true;
-    forEachRunningBehaviour([](Behaviour& b) { b.fixedUpdate(); });
+    forEachRunningBehaviour(fixedUpdaters_, [](Behaviour& b) { b.fixedUpdate(); });
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->fixedStep(config_.fixedStep);
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->afterFixedStep();
     time_.inFixedStep_ = false;

@@ -188,7 +188,7 @@ class Game {
   friend class Scenes;
 
   // Lifecycle (game_lifecycle.cpp).
-  void attach(GameObject& object, std::unique_ptr<Component> component);
+  void attach(GameObject& object, std::unique_ptr<Component> component, uint8_t hooks);
   void parentChanged(GameObject& object, Transform* oldParent);
   void refreshActiveInHierarchy(GameObject& root);
   void syncActivation(GameObject& root);
@@ -204,7 +204,8 @@ class Game {
   // Frame passes (game.cpp).
   void runFixedSteps();
   template <class F>
-  void forEachRunningBehaviour(F&& call);
+  void forEachRunningBehaviour(const std::vector<Behaviour*>& pass, F&& call);
+  void startNewBehaviours();
   void processDelayedDestroys();
 
   GameConfig config_;
@@ -222,6 +223,9 @@ class Game {
   std::vector<std::unique_ptr<GameObject>> objects_;  // owning, creation order
   std::vector<GameObject*> roots_;                    // root-level objects in order
   std::vector<Behaviour*> behaviours_;                // every attached behaviour, attach order
+  // The behaviours of behaviours_ that a pass calls, each in attach order: those not started
+  // yet, and those whose type overrides update(), fixedUpdate(), lateUpdate().
+  std::vector<Behaviour*> unstarted_, updaters_, fixedUpdaters_, lateUpdaters_;
   Lookups lookups_;
   uint64_t nextAttachOrder_ = 1;
   struct DelayedDestroy {
