@@ -32,17 +32,29 @@ void Game::forEachRunningBehaviour(const std::vector<Behaviour*>& pass, F&& call
   }
 }
 
+bool Game::ByAttachOrder::operator()(const Behaviour* a, const Behaviour* b) const {
+  return a->attachOrder() < b->attachOrder();
+}
+bool Game::ByAttachOrder::operator()(const Behaviour* a, uint64_t order) const { return a->attachOrder() < order; }
+bool Game::ByAttachOrder::operator()(uint64_t order, const Behaviour* b) const { return order < b->attachOrder(); }
+
 void Game::startNewBehaviours() {
-  // Behaviours attached by a start() wait for the next frame, as in every pass.
-  const size_t count = unstarted_.size();
-  for (size_t i = 0; i < count; ++i) {
-    Behaviour& b = *unstarted_[i];
-    if (b.live_ && !b.started_ && !b.destroyRequested_) {
-      b.started_ = true;
-      b.start();
-    }
+  // The pass walks the behaviours in attach order as every pass does, visiting only the
+  // candidates: a behaviour that goes live during the pass is started in it when the walk has
+  // not passed it yet, one attached during the pass waits for the next frame. A candidate found
+  // not live is dropped (going live again makes it one again).
+  if (toStart_.empty()) return;
+  const uint64_t attachedBefore = nextAttachOrder_;
+  uint64_t walked = 0;  // attach orders below this have been visited
+  for (auto it = toStart_.begin(); it != toStart_.end(); it = toStart_.lower_bound(walked)) {
+    Behaviour& b = **it;
+    if (b.attachOrder() >= attachedBefore) break;
+    walked = b.attachOrder() + 1;
+    toStart_.erase(it);
+    if (!b.live_ || b.started_ || b.destroyRequested_) continue;
+    b.started_ = true;
+    b.start();
   }
-  std::erase_if(unstarted_, [](const Behaviour* b) { return b->started_; });
 }
 
 void Game::frame(float dt) {

@@ -21,6 +21,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -223,9 +224,17 @@ class Game {
   std::vector<std::unique_ptr<GameObject>> objects_;  // owning, creation order
   std::vector<GameObject*> roots_;                    // root-level objects in order
   std::vector<Behaviour*> behaviours_;                // every attached behaviour, attach order
-  // The behaviours of behaviours_ that a pass calls, each in attach order: those not started
-  // yet, and those whose type overrides update(), fixedUpdate(), lateUpdate().
-  std::vector<Behaviour*> unstarted_, updaters_, fixedUpdaters_, lateUpdaters_;
+  // The behaviours of behaviours_ that a pass calls, each in attach order: those whose type
+  // overrides update(), fixedUpdate(), lateUpdate().
+  std::vector<Behaviour*> updaters_, fixedUpdaters_, lateUpdaters_;
+  struct ByAttachOrder {
+    using is_transparent = void;
+    bool operator()(const Behaviour* a, const Behaviour* b) const;
+    bool operator()(const Behaviour* a, uint64_t order) const;
+    bool operator()(uint64_t order, const Behaviour* b) const;
+  };
+  // Behaviours that became live and have not started: the start pass's candidates.
+  std::set<Behaviour*, ByAttachOrder> toStart_;
   Lookups lookups_;
   uint64_t nextAttachOrder_ = 1;
   struct DelayedDestroy {

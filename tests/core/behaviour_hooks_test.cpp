@@ -100,5 +100,24 @@ TEST(BehaviourHooks, ABehaviourOnAnInactiveObjectStartsOnTheFrameItIsActivated) 
   EXPECT_EQ(s.journal.take(), "| S.start S.update | S.update");
 }
 
+TEST(BehaviourHooks, ABehaviourWokenByAnotherOnesStartStartsInThatPassOnlyIfAttachedAfterIt) {
+  // The start pass walks attach order: C (before A) is behind the walk when A's start wakes it
+  // and starts next frame; B (after A) is still ahead and starts in the same pass.
+  Scene s;
+  test::Recorder& c = s.recorded("C", /*active=*/false);
+  test::Recorder& a = s.recorded("A");
+  test::Recorder& b = s.recorded("B", /*active=*/false);
+  s.journal.take();
+  a.once("start", [&] {
+    c.gameObject().setActive(true);
+    b.gameObject().setActive(true);
+  });
+  s.frame();
+  EXPECT_EQ(s.journal.take(),
+            "| A.start C.awake C.onEnable B.awake B.onEnable B.start A.update B.update A.late B.late");
+  s.frame();
+  EXPECT_EQ(s.journal.take(), "| A.fixed B.fixed C.start C.update A.update B.update C.late A.late B.late");
+}
+
 }  // namespace
 }  // namespace rl
