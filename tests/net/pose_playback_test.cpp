@@ -85,12 +85,13 @@ TEST_P(PosePlayback, RemoteCopiesPlayTheOwnersPathALittleBehindAndSmoothly) {
 
 // Clean: one tick of sending and a frame or two of handling past the delay.
 const Link kClean{"Clean", {}, 0.05, 0.005};
-// A mobile link on a bad day: 40-60 ms one way, reordering, 30 % of state packets lost.
-const Link kRough{"Rough", {.delaySeconds = 0.04, .jitterSeconds = 0.02, .unreliableLoss = 0.3}, 0.35, 0.1f};
+// A mobile link on a bad day: 40-60 ms one way, reordering, 30 % of state
+// packets lost (runs of lost ones make the copy cut the circle's chords).
+const Link kRough{"Rough", {.delaySeconds = 0.04, .jitterSeconds = 0.02, .unreliableLoss = 0.3}, 0.4, 0.2f};
 
 INSTANTIATE_TEST_SUITE_P(Net, PosePlayback,
-                         testing::Values(PlaybackCase{30, kClean}, PlaybackCase{30, kRough}, PlaybackCase{20, kClean},
-                                         PlaybackCase{20, kRough}),
+                         testing::Values(PlaybackCase{30, kClean}, PlaybackCase{30, kRough}, PlaybackCase{15, kClean},
+                                         PlaybackCase{15, kRough}),
                          caseName);
 
 }  // namespace
