@@ -7,12 +7,16 @@
 //   pair of collision objects;
 // - solveConstraints (virtual), where ContactRules::prepare drops contacts of
 //   excluded collider pairs and sets each contact's combined friction and
-//   bounciness just before the solver reads them;
+//   bounciness just before the solver reads them, and where the islands go to
+//   the solver through IslandBatches (Bullet's own order, without its scan of
+//   every joint per island);
 // - the solver's convertJoints (virtual), after which the rows of our drive
 //   constraints are given their soft form (DriveConstraint::soften).
 #include <memory>
 
 #include <btBulletDynamicsCommon.h>
+
+#include "engine/physics/island_batches.h"
 
 namespace rl {
 
@@ -68,6 +72,7 @@ class BulletWorld {
 
    private:
     const ContactRules& rules_;
+    IslandBatches islands_;
   };
 
   btDefaultCollisionConfiguration config_;

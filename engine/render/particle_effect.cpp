@@ -67,8 +67,9 @@ void ParticleEffect::update() {
     for (; owed_ >= 1; owed_ -= 1) emit();
   }
   for (Particle& p : pool_) {
+    if (!p.live) continue;
     GameObject* object = p.object.get();
-    if (!p.live || !object) continue;
+    if (!object) continue;
     p.age += dt;
     if (p.age >= lifetime) {
       p.live = false;

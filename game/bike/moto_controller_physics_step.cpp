@@ -178,7 +178,11 @@ void MotoController::gripSideways(RigidBody& wheel, Vec2 friction) {
   // A grounded wheel keeps 1 / (static + dynamic) of its sliding along the
   // axle: a pair summing to 1 or less leaves it, a pair summing to 2 halves it.
   constexpr float kGroundedDistance = 0.5f;
-  if (!physics().raycast(wheel.position(), Vec3::down(), hit) || hit.distance >= kGroundedDistance) return;
+  // The probe reaches no further than a grounded wheel's ground: a longer ray costs more and
+  // finds nothing the grip acts on.
+  if (!physics().raycast(wheel.position(), Vec3::down(), hit, kGroundedDistance) ||
+      hit.distance >= kGroundedDistance)
+    return;
   const Quat frame = wheel.rotation();
   Vec3 local = frame.inverse() * wheel.velocity();
   const float sum = friction.x + friction.y;
@@ -203,9 +207,15 @@ void MotoController::rollOn(const RaycastHit& ground) {
 }
 
 void MotoController::probeAir(float raw) {
-  // From one metre above the body's origin, so a body resting on the ground still hits.
-  if (!physics().raycast(rb->position() + Vec3::up(), Vec3::down(), hit)) return;
-  isAirborne = hit.distance > 1.5f;
+  // From one metre above the body's origin, so a body resting on the ground still hits. Only
+  // the heights below both thresholds are told apart: a first, short probe settles a bike on
+  // the ground; only a bike higher up probes all the way down (nothing below at all leaves the
+  // state as it was).
+  constexpr float kAirborneHeight = 1.5f;
+  const Vec3 origin = rb->position() + Vec3::up();
+  const float near = std::max(kAirborneHeight, airTimeSettings.heightThreshold) + 0.5f;
+  if (!physics().raycast(origin, Vec3::down(), hit, near) && !physics().raycast(origin, Vec3::down(), hit)) return;
+  isAirborne = hit.distance > kAirborneHeight;
   if (hit.distance > airTimeSettings.heightThreshold && airTimeSettings.freestyle) {
     stuntMode = true;
     // Throttle pitches the nose up, brake pitches it down.

@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
+#include "engine/core/game.h"
 
 namespace rl {
 
-/// At least one clip; every clip loops without a click at its seam.
-std::vector<ClipPtr> sirenClips();
+/// At least one clip; every clip loops without a click at its seam. Synthesised on the first
+/// call of a game and shared by every police bike of it (clips are immutable).
+const std::vector<ClipPtr>& sirenClips(Game& game);
 
 }  // namespace rl

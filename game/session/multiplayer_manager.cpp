@@ -116,7 +116,7 @@ void MultiplayerManager::Host() {
   write(prefs, kMode, kModeRelayHost);
   write(prefs, kLobbyName, label);
   write(prefs, kLobbyMaxPlayers, labelNumber(PlayerAmount.get(), kLobbyMaxPlayers.defaultValue));
-  game().scenes().load(kPlaySceneIndex);
+  LoadPlayScene();
 }
 
 void MultiplayerManager::Join(const std::string& lobby) {
@@ -124,6 +124,11 @@ void MultiplayerManager::Join(const std::string& lobby) {
   write(prefs, kMode, kModeRelayClient);
   game().log().info("LobbyCode: {}", lobby);
   write(prefs, kLobbyId, lobby);
+  LoadPlayScene();
+}
+
+void MultiplayerManager::LoadPlayScene() {
+  if (toPlayScene) return toPlayScene();
   game().scenes().load(kPlaySceneIndex);
 }
 

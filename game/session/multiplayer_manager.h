@@ -11,6 +11,7 @@
 // leaves `refreshing` set, so no further page loads while the menu lives.
 // On its first frame it leaves the lobbies an earlier session left this
 // player in; every frame it shows the outdated notice when a row asked for it.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,6 +47,10 @@ class MultiplayerManager : public Behaviour {
   Ref<GameObject> DesatualizadoMessage;
   /// A following page is being loaded.
   bool refreshing = false;
+  /// How the menu hands over to the play scene once the session's mode and
+  /// lobby are stored (the menu puts its interstitial in between); when unset
+  /// the play scene loads at once.
+  std::function<void()> toPlayScene;
 
   void start() override;
   void update() override;
@@ -58,6 +63,8 @@ class MultiplayerManager : public Behaviour {
   void Host();
   /// Starts joining the lobby with that id.
   void Join(const std::string& lobby);
+  /// Leaves the menu for the play scene through `toPlayScene`.
+  void LoadPlayScene();
 
  private:
   Routine leaveStaleLobbies();

@@ -4,6 +4,12 @@
 // controls, no full-screen ad during a ride, and the options' ads button.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "engine/ads/ads_kit.h"
 #include "engine/ads/widget_ad_surface.h"
 #include "engine/core/link_opener.h"
@@ -11,10 +17,13 @@
 #include "engine/net/network_manager.h"
 #include "engine/ui/button.h"
 #include "engine/ui/hold_button.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/text.h"
 #include "engine/ui/joystick.h"
 #include "engine/ui/ui_system.h"
 #include "game/ads/interstial.h"
 #include "game/ads/load_ad.h"
+#include "game/menus/link_failure_notice.h"
 #include "game/content/scenes/game_content.h"
 #include "game/content/scenes/scene_indices.h"
 #include "game/menus/game_prefs.h"
@@ -91,6 +100,69 @@ TEST_F(AdsInScenes, AnInterstitialComesBetweenTheMenuAndTheRideUntilItsCloseButt
   EXPECT_EQ(game.scenes().current(), kPlayScene);
   EXPECT_EQ(read(prefsOf(game), kMode), kModeSolo);
   for (const std::string& error : game.log().capturedErrors()) ADD_FAILURE() << error;
+}
+
+/// A way into a ride from the "Jogar online" panel: what the player types, then the button.
+struct OnlineStart {
+  const char* button;
+  std::vector<std::pair<const char*, std::string>> typed;
+  int mode;
+};
+
+void PrintTo(const OnlineStart& start, std::ostream* out) { *out << start.button; }
+
+/// "Entrar por codigo" -> "Entrarporcodigo".
+std::string testName(const testing::TestParamInfo<OnlineStart>& start) {
+  std::string name;
+  for (const char* c = start.param.button; *c; ++c)
+    if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+  return name;
+}
+
+struct AdsBeforeOnlineRides : AdsInScenes, testing::WithParamInterface<OnlineStart> {};
+
+TEST_P(AdsBeforeOnlineRides, TheInterstitialComesBetweenThePanelAndTheRide) {
+  loadAndWait(kMenuScene, 1);
+  ASSERT_TRUE(Interstial::shared(game)._interstitialAd) << "an ad is held when the player leaves the menu";
+  click("Jogar online");
+  for (const auto& [field, text] : GetParam().typed) {
+    InputField* input = ui().find<InputField>(field);
+    ASSERT_NE(input, nullptr) << field;
+    input->setText(text == "free port" ? std::to_string(test::freeUdpPort()) : text);
+  }
+  click(GetParam().button);
+  EXPECT_EQ(game.scenes().current(), kMenuScene) << "the ad comes first";
+  ASSERT_NE(button(Surface::kCloseButtonName), nullptr);
+  EXPECT_EQ(read(prefsOf(game), kMode), GetParam().mode) << "the session is chosen before the ad";
+  // The play scene's session would start on its first frame: the test ends before it.
+  ui().click(*button(Surface::kCloseButtonName));
+  game.frame(kFrame);
+  EXPECT_EQ(game.scenes().current(), kPlayScene);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OnlinePanel, AdsBeforeOnlineRides,
+    testing::Values(OnlineStart{"Criar sala", {{"Nome da sala", "sala_1"}}, kModeRelayHost},
+                    OnlineStart{"Entrar por codigo", {{"Codigo da sala", "ABC123"}}, kModeRelayClient},
+                    OnlineStart{"Conectar", {{"Endereco", "127.0.0.1"}, {"Porta", "free port"}}, kModeDirectClient},
+                    OnlineStart{"Hospedar local", {{"Porta", "free port"}}, kModeDirectHost}),
+    testName);
+
+TEST_F(AdsInScenes, ALinkThatCannotBeOpenedIsToldOverTheAdForAFewSeconds) {
+  game.context().get<LinkOpener>().launch = [](const std::string&) { return false; };
+  loadAndWait(kMenuScene, 1);
+  click("Jogar sozinho");
+  ASSERT_NE(button(Surface::kLinkButtonName), nullptr);
+  click(Surface::kLinkButtonName);
+  Text* notice = ui().find<Text>("Aviso link/Fundo aviso link/Text");
+  ASSERT_NE(notice, nullptr) << "the player is told";
+  EXPECT_NE(notice->text.find("Não foi possível abrir o link"), std::string::npos) << notice->text;
+  EXPECT_NE(notice->text.find("https://"), std::string::npos) << "with the address: " << notice->text;
+  click(Surface::kCloseButtonName);
+  EXPECT_EQ(game.scenes().current(), kPlayScene);
+  EXPECT_NE(ui().find<Text>("Aviso link/Fundo aviso link/Text"), nullptr) << "it stays through the scene change";
+  game.runFor(kLinkFailureNoticeSeconds, kFrame);
+  EXPECT_EQ(ui().find<Text>("Aviso link/Fundo aviso link/Text"), nullptr) << "then hides itself";
 }
 
 TEST_F(AdsInScenes, EscClosesTheInterstitialAndTheRideStarts) {

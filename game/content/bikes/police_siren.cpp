@@ -69,7 +69,7 @@ void fitSiren(Game& game, GameObject& bike, const json& bikeData) {
   siren.sirenMesh = &buildSirenLamps(game, bike, *block);
   siren.siren1Index = 1;
   siren.siren2Index = 2;
-  const std::vector<ClipPtr> clips = sirenClips();
+  const std::vector<ClipPtr>& clips = sirenClips(game);
   for (size_t i = 0; i < clips.size(); ++i)
     siren.sirenSounds.emplace_back(&addSirenSource(game, bike, "sirene som " + std::to_string(i + 1), clips[i], true));
 

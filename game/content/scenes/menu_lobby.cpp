@@ -9,9 +9,11 @@
 #include "engine/ui/scroll_list.h"
 #include "engine/ui/ui_builder.h"
 #include "engine/ui/vertical_layout.h"
+#include "game/ads/interstitial_break.h"
 #include "game/content/scenes/menu_garage.h"
 #include "game/content/scenes/menu_lobby_direct.h"
 #include "game/content/scenes/menu_lobby_row.h"
+#include "game/content/scenes/scene_indices.h"
 #include "game/content/scenes/menu_lobby_widgets.h"
 #include "game/menus/preference_keys.h"
 #include "game/session/multiplayer_manager.h"
@@ -135,6 +137,9 @@ void buildMenuLobby(Game& game, Canvas& menu) {
   GameObject& holder = game.create("Jogar online", &menu.transform());
   MultiplayerManager& manager = holder.addComponent<MultiplayerManager>();
   manager.ServerPanelPrefab = kLobbyRowTemplateId;
+  // Hosting and joining, listed or direct, go to the ride as "Jogar sozinho"
+  // does: the interstitial, if one is ready, comes in between.
+  manager.toPlayScene = [&game] { afterInterstitial(game, [&game] { game.scenes().load(kPlayScene); }); };
 
   Canvas& overlay = createCanvas(game, "Canvas jogar online");
   overlay.sortingOrder = kPanelSortingOrder;

@@ -31,12 +31,12 @@ void warn(Text& warning, const char* text) {
   warning.gameObject().setActive(true);
 }
 
-void startDirect(Game& game, int mode, const std::string& address, uint16_t port) {
-  PreferenceStore& prefs = prefsOf(game);
+void startDirect(MultiplayerManager& manager, int mode, const std::string& address, uint16_t port) {
+  PreferenceStore& prefs = prefsOf(manager.game());
   write(prefs, kMode, mode);
   write(prefs, kDirectAddress, address);
   write(prefs, kDirectPort, static_cast<int>(port));
-  game.scenes().load(kPlaySceneIndex);
+  manager.LoadPlayScene();
 }
 
 }  // namespace
@@ -70,14 +70,14 @@ void buildDirectConnect(Game& game, Transform& panel, MultiplayerManager& manage
     return p;
   };
   addButton(game, panel, "Conectar", "Conectar", {x - 100, y - 250}, {200, 46})
-      .onClick.addListener([&game, &address, &warning, typedPort] {
+      .onClick.addListener([&manager, &address, &warning, typedPort] {
         const auto host = hostAddressFromTyped(address.text());
         if (!host) return warn(warning, "Endereço inválido.");
-        if (auto p = typedPort()) startDirect(game, kModeDirectClient, *host, *p);
+        if (auto p = typedPort()) startDirect(manager, kModeDirectClient, *host, *p);
       });
   addButton(game, panel, "Hospedar local", "Hospedar", {x + 110, y - 250}, {200, 46})
-      .onClick.addListener([&game, typedPort] {
-        if (auto p = typedPort()) startDirect(game, kModeDirectHost, "", *p);
+      .onClick.addListener([&manager, typedPort] {
+        if (auto p = typedPort()) startDirect(manager, kModeDirectHost, "", *p);
       });
 }
 

@@ -2,8 +2,8 @@
 // Where the ad placements sit in the scenes.
 //
 // Full-screen ads only between screens: the menu holds the interstitial
-// (shown when "Jogar sozinho" hands over to the ride, see
-// afterInterstitial) and the app-open ad (shown when the player comes back
+// (shown when "Jogar sozinho" or the "Jogar online" panel hands over to the
+// ride, see afterInterstitial) and the app-open ad (shown when the player comes back
 // to the game while in the menu). The play scene holds no full-screen
 // placement that shows anything during a ride: its rewarded placement (with
 // RagdollAd beside it) only loads. Its banner lies at the bottom centre,
