@@ -73,6 +73,7 @@ bool LinkOpener::open(std::string_view address, Log& log) {
   std::string accepted(address);
   if (!launch || !launch(accepted)) {
     log.error("Link could not be opened (is xdg-open installed?): " + accepted);
+    if (onLaunchFailed) onLaunchFailed(accepted);
     return false;
   }
   log.info("Link opened: " + accepted);

@@ -32,6 +32,10 @@ class LinkOpener {
   bool open(std::string_view address, Log& log);
 
   Launcher launch;
+  /// Called with an accepted address that the opener could not be started on
+  /// (no opener installed, say), after its log line: the game tells the
+  /// player, who would otherwise see nothing happen.
+  std::function<void(const std::string& address)> onLaunchFailed;
 };
 
 }  // namespace rl

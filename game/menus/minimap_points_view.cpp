@@ -49,17 +49,29 @@ void MinimapPointsView::update() {
   for (const auto& [id, point] : points) place(dotFor(id), point, halfWindow);
 }
 
+Transform& MinimapPointsView::drawLayer(Ref<RectTransform>& held, const char* name) {
+  if (RectTransform* made = held.get()) return made->transform();
+  GameObject& object = game().create(name, &layer->transform());
+  RectTransform& area = object.addComponent<RectTransform>();
+  area.stretch();
+  held = Ref<RectTransform>(&area);
+  return object.transform();
+}
+
 MinimapPointsView::Dot& MinimapPointsView::dotFor(MinimapPoints::Id id) {
   auto it = dots_.find(id);
   if (it != dots_.end()) return it->second;
-  Transform& parent = layer->transform();
+  // Made in draw order, so the label layer comes after both layers of marks.
+  Transform& parent = drawLayer(ordinaryLayer_, "Pontos");
+  drawLayer(highlightLayer_, "Pontos em destaque");
+  Transform& labels = drawLayer(labelLayer_, "Nomes dos pontos");
   Dot dot;
   auto& ring = createWidget<Image>(game(), "Anel do ponto", parent, {0.5f, 0.5f}, {}, {kHighlightSize, kHighlightSize});
   ring.color = Color::white();
   ring.rounding = kHighlightSize / 2;
   auto& image = createWidget<Image>(game(), "Ponto do mapa", parent, {0.5f, 0.5f}, {}, {kDotSize, kDotSize});
   image.rounding = kDotSize / 2;
-  auto& label = createWidget<Text>(game(), "Nome do ponto", parent, {0.5f, 0.5f}, {}, kLabelSize);
+  auto& label = createWidget<Text>(game(), "Nome do ponto", labels, {0.5f, 0.5f}, {}, kLabelSize);
   label.fontSize = kLabelFont;
   label.outlineWidth = 1.5f;
   for (UiElement* e : {static_cast<UiElement*>(&ring), static_cast<UiElement*>(&image), static_cast<UiElement*>(&label)})
@@ -75,6 +87,11 @@ void MinimapPointsView::place(Dot& dot, const MapPoint& point, Vec2 halfWindow) 
   Image* ring = dot.ring.get();
   Text* label = dot.label.get();
   if (!image || !ring || !label) return;
+  RectTransform* marks = (point.highlighted ? highlightLayer_ : ordinaryLayer_).get();
+  if (marks && image->transform().parent() != &marks->transform()) {
+    ring->transform().setParent(&marks->transform(), false);
+    image->transform().setParent(&marks->transform(), false);
+  }
   const float size = point.highlighted ? kHighlightSize - kRingWidth : kDotSize;
   const Vec2 margin{kHighlightSize / 2, kHighlightSize / 2};
   const Vec2 at = minimap->SetObject(point.position.x, point.position.y);

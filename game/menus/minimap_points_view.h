@@ -4,7 +4,10 @@
 // sits at the middle of the map window). Ordinary points show only while they
 // fall inside the window; highlighted points are larger, carry their label
 // and stay pinned to the window's edge in their direction when they lie
-// beyond it. Nothing is shown while no local bike exists.
+// beyond it. Highlighted marks are drawn over every ordinary dot and the
+// labels over every mark (three layers under `layer`, bottom first), so a
+// crowd of dots never hides the rider's target or its name. Nothing is shown
+// while no local bike exists.
 #include <array>
 #include <map>
 
@@ -40,12 +43,15 @@ class MinimapPointsView : public Behaviour {
 
     std::array<UiElement*, 3> elements() const;
   };
+  /// The child of `layer` that holds one layer of the dots, made on first use.
+  Transform& drawLayer(Ref<RectTransform>& held, const char* name);
   Dot& dotFor(MinimapPoints::Id id);
   void place(Dot& dot, const MapPoint& point, Vec2 halfWindow);
   void destroyDot(const Dot& dot);
   void hideAll();
 
   std::map<MinimapPoints::Id, Dot> dots_;
+  Ref<RectTransform> ordinaryLayer_, highlightLayer_, labelLayer_;
 };
 
 }  // namespace rl

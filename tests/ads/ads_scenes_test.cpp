@@ -18,10 +18,12 @@
 #include "engine/ui/button.h"
 #include "engine/ui/hold_button.h"
 #include "engine/ui/input_field.h"
+#include "engine/ui/text.h"
 #include "engine/ui/joystick.h"
 #include "engine/ui/ui_system.h"
 #include "game/ads/interstial.h"
 #include "game/ads/load_ad.h"
+#include "game/menus/link_failure_notice.h"
 #include "game/content/scenes/game_content.h"
 #include "game/content/scenes/scene_indices.h"
 #include "game/menus/game_prefs.h"
@@ -145,6 +147,23 @@ INSTANTIATE_TEST_SUITE_P(
                     OnlineStart{"Conectar", {{"Endereco", "127.0.0.1"}, {"Porta", "free port"}}, kModeDirectClient},
                     OnlineStart{"Hospedar local", {{"Porta", "free port"}}, kModeDirectHost}),
     testName);
+
+TEST_F(AdsInScenes, ALinkThatCannotBeOpenedIsToldOverTheAdForAFewSeconds) {
+  game.context().get<LinkOpener>().launch = [](const std::string&) { return false; };
+  loadAndWait(kMenuScene, 1);
+  click("Jogar sozinho");
+  ASSERT_NE(button(Surface::kLinkButtonName), nullptr);
+  click(Surface::kLinkButtonName);
+  Text* notice = ui().find<Text>("Aviso link/Fundo aviso link/Text");
+  ASSERT_NE(notice, nullptr) << "the player is told";
+  EXPECT_NE(notice->text.find("Não foi possível abrir o link"), std::string::npos) << notice->text;
+  EXPECT_NE(notice->text.find("https://"), std::string::npos) << "with the address: " << notice->text;
+  click(Surface::kCloseButtonName);
+  EXPECT_EQ(game.scenes().current(), kPlayScene);
+  EXPECT_NE(ui().find<Text>("Aviso link/Fundo aviso link/Text"), nullptr) << "it stays through the scene change";
+  game.runFor(kLinkFailureNoticeSeconds, kFrame);
+  EXPECT_EQ(ui().find<Text>("Aviso link/Fundo aviso link/Text"), nullptr) << "then hides itself";
+}
 
 TEST_F(AdsInScenes, EscClosesTheInterstitialAndTheRideStarts) {
   loadAndWait(kMenuScene, 1);

@@ -13,9 +13,11 @@
 #include "engine/render/camera.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/joystick.h"
 #include "engine/ui/ui_element.h"
+#include "engine/ui/ui_input.h"
 #include "engine/ui/ui_system.h"
 #include "game/content/scenes/game_content.h"
 #include "game/content/scenes/scene_indices.h"
@@ -135,6 +137,32 @@ TEST_P(MenuLayout, TheOnlinePanelLiesWhollyOnScreenWithItsControlsApart) {
     if (c.element && c.element->transform().isChildOf(panel->transform())) inside.push_back(c);
   ASSERT_GE(inside.size(), 6u) << "the host form, join by code, direct connect, Atualizar, Fechar";
   expectOnScreenAndApart(inside, screen);
+}
+
+TEST_P(MenuLayout, TheRecommendedGamesPanelShutsOutTheMenuUntilClosedAndOpensAgain) {
+  UiInput& ui = game.system<UiSystem>()->input();
+  const std::vector<Control> menu = controls();
+  for (const Control& c : menu)
+    ASSERT_EQ(ui.elementAt((c.rect.min + c.rect.max) * 0.5f), c.element) << c.name << " takes its press";
+  Button* open = ui.find<Button>("Jogos");
+  ASSERT_NE(open, nullptr);
+  for (int visit = 0; visit < 2; ++visit) {
+    SCOPED_TRACE("visit " + std::to_string(visit + 1));
+    ui.click(*open);
+    game.runFor(0.1f, kFrame);
+    GameObject* shown = game.find("Canvas jogos recomendados");
+    ASSERT_TRUE(shown && shown->activeInHierarchy()) << "one press opens the panel";
+    // Every press meant for the menu lands on the panel or dies on the backdrop behind it.
+    for (const Control& c : menu) {
+      const UiElement* hit = ui.elementAt((c.rect.min + c.rect.max) * 0.5f);
+      EXPECT_TRUE(!hit || hit->transform().isChildOf(shown->transform())) << c.name << " can still be pressed";
+    }
+    Button* close = ui.find<Button>("Fechar jogos");
+    ASSERT_NE(close, nullptr);
+    ui.click(*close);
+    game.runFor(0.1f, kFrame);
+    EXPECT_FALSE(shown->activeInHierarchy());
+  }
 }
 
 /// The solo ride's screen; its session runs over an in-memory transport

@@ -1,5 +1,6 @@
 // The courier job of one player: the play scene's delivery content on a
 // floating bike with a crash status, a main camera and chosen points.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,16 +12,22 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/camera.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_builder.h"
+#include "game/content/bikes/bike_templates.h"
 #include "game/content/delivery/delivery_content.h"
+#include "game/economy/delivery_controller.h"
 #include "game/economy/delivery_distance.h"
 #include "game/economy/delivery_earnings_text.h"
 #include "game/economy/delivery_system.h"
 #include "game/menus/game_prefs.h"
 #include "game/menus/minimap_points.h"
 #include "game/menus/preference_keys.h"
+#include "game/workshop/category.h"
+#include "game/workshop/mod_piece.h"
 #include "tests/crash/crash_scene.h"
 
 namespace rl::test {
@@ -244,6 +251,58 @@ TEST_F(DeliveryJob, TheLabelShowsWholeMetresTowardZeroAndKeepsItsSizeOnScreen) {
   EXPECT_EQ(d.distanceText->text, "12 m");
   EXPECT_NEAR(d.distanceFromCamera, distance({0, 3, -8}, {0, 0, 12.9f}), 1e-3f);
   EXPECT_NEAR(label->transform().localScale().x, d.distanceFromCamera * 0.03f, 1e-4f);
+}
+
+/// The world box round every mesh drawn at or under `root` (hidden ones left out).
+struct Box {
+  Vec3 min{1e9f, 1e9f, 1e9f}, max{-1e9f, -1e9f, -1e9f};
+  bool cuts(const Box& o, float slack) const {
+    return min.x + slack < o.max.x && o.min.x + slack < max.x && min.y + slack < o.max.y &&
+           o.min.y + slack < max.y && min.z + slack < o.max.z && o.min.z + slack < max.z;
+  }
+};
+Box drawnBox(Game& game, const GameObject& root) {
+  Box box;
+  for (MeshRenderer* r : game.findAll<MeshRenderer>()) {
+    if (!r->transform().isChildOf(root.transform())) continue;
+    const Vec3 lo = r->mesh()->boundsMin(), hi = r->mesh()->boundsMax();
+    for (int corner = 0; corner < 8; ++corner) {
+      const Vec3 p = r->transform().transformPoint({corner & 1 ? hi.x : lo.x, corner & 2 ? hi.y : lo.y,
+                                                    corner & 4 ? hi.z : lo.z});
+      box.min = {std::min(box.min.x, p.x), std::min(box.min.y, p.y), std::min(box.min.z, p.z)};
+      box.max = {std::max(box.max.x, p.x), std::max(box.max.y, p.y), std::max(box.max.z, p.z)};
+    }
+  }
+  return box;
+}
+
+TEST(DeliveryContent, TheBagCutsIntoNoWorkshopPieceOfAnyBike) {
+  Game game{GameConfig{.logToFile = false, .name = "bag-seat"}};
+  game.log().setEcho(false);
+  registerBikeTemplates(game);
+  registerDeliveryContent(game);
+  for (int t = 0; t < bikeTemplateCount(); ++t) {
+    SCOPED_TRACE(bikeTemplateId(t));
+    GameObject& bike = game.templates().instantiate(bikeTemplateId(t), {10.f * t, 0, 0}, Quat::identity());
+    game.frame(1.f / 60);
+    DeliveryController* delivery = bike.getComponent<DeliveryController>();
+    ASSERT_TRUE(delivery && delivery->bag);
+    delivery->bag->setActive(true);
+    for (Category* category : categoriesOf(bike)) {
+      for (const Ref<ModPiece>& piece : category->pieces) {
+        SCOPED_TRACE(piece->pieceName);
+        // Fitted as the workshop fits it: that piece alone of its category.
+        for (const Ref<ModPiece>& other : category->pieces) other->gameObject().setActive(other == piece);
+        game.frame(1.f / 60);
+        const Box bag = drawnBox(game, *delivery->bag);
+        const Box fitted = drawnBox(game, piece->gameObject());
+        EXPECT_FALSE(bag.cuts(fitted, 0.005f)) << "bag from y " << bag.min.y << " to " << bag.max.y << ", piece from y "
+                                               << fitted.min.y << " to " << fitted.max.y;
+      }
+      category->pieces.front()->gameObject().setActive(true);
+      for (size_t i = 1; i < category->pieces.size(); ++i) category->pieces[i]->gameObject().setActive(false);
+    }
+  }
 }
 
 TEST(DeliveryContent, AFileOfWrongKindsIsReadAsDefaultsAndAJobWithoutPointsPlacesNothing) {

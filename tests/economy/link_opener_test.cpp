@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/core/game.h"
 
 namespace rl {
@@ -49,9 +52,17 @@ TEST(LinkOpener, SaysWhenTheDesktopCannotOpen) {
   game.log().setCapture(true);
   game.log().setEcho(false);
   LinkOpener& opener = game.context().get<LinkOpener>();
-  opener.launch = [](const std::string&) { return false; };
+  bool launches = false;
+  opener.launch = [&launches](const std::string&) { return launches; };
+  std::vector<std::string> failed;
+  opener.onLaunchFailed = [&failed](const std::string& address) { failed.push_back(address); };
   EXPECT_FALSE(opener.open("https://example.com", game.log()));
   EXPECT_EQ(game.log().capturedErrors().size(), 1u);
+  EXPECT_EQ(failed, std::vector<std::string>{"https://example.com"}) << "the player is told";
+  EXPECT_FALSE(opener.open("file:///etc/passwd", game.log()));
+  launches = true;
+  EXPECT_TRUE(opener.open("https://example.com/2", game.log()));
+  EXPECT_EQ(failed.size(), 1u) << "a refused address is no failure of the desktop, an opened one none at all";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The minimap: places registered on it, the play screen's map that follows
 // the local bike over the whole city (the long straight included), and the
 // points drawn over it.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "engine/math/scalar.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/draw_order.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -17,6 +19,7 @@
 #include "game/content/scenes/play_minimap.h"
 #include "game/menus/minimap.h"
 #include "game/menus/minimap_points.h"
+#include "game/menus/minimap_points_view.h"
 #include "tests/bike/bike_fixture.h"
 
 namespace rl {
@@ -198,6 +201,38 @@ TEST_F(PlayMinimap, PointsShowInsideTheWindowAndTheTargetStaysAtItsEdge) {
   game.frame(test::kStep);
   game.frame(test::kStep);
   EXPECT_FALSE(dots()[0]->gameObject().activeSelf()) << "no local bike: nothing to measure from";
+}
+
+TEST_F(PlayMinimap, TheTargetAndItsNameAreDrawnOverEveryOrdinaryDot) {
+  MinimapPoints& points = minimapPoints(game);
+  // All at one place, the highlighted ones registered before and after the ordinary ones.
+  const MinimapPoints::Id first = points.add({.position = {20, 10}, .label = "Coleta", .highlighted = true});
+  for (int i = 0; i < 3; ++i) points.add({.position = {20, 10}, .color = {0, 0, 1, 1}});
+  const MinimapPoints::Id last = points.add({.position = {20, 10}, .label = "Entrega"});
+  putBikeAt({0, 0});
+  for (bool swapped : {false, true}) {
+    SCOPED_TRACE(swapped ? "the target changed" : "as registered");
+    if (swapped) {
+      points.setHighlighted(first, false);
+      points.setHighlighted(last, true);
+    }
+    game.frame(test::kStep);
+    int lastOrdinary = -1, firstHighlight = 1 << 30, firstLabel = 1 << 30, lastMark = -1;
+    const std::vector<DrawEntry> order = collectDrawOrder(game);
+    for (int i = 0; i < static_cast<int>(order.size()); ++i) {
+      const GameObject& o = order[i].element->gameObject();
+      if (o.name() == "Nome do ponto") firstLabel = std::min(firstLabel, i);
+      if (o.name() != "Ponto do mapa" && o.name() != "Anel do ponto") continue;
+      lastMark = i;
+      if (o.getComponent<RectTransform>()->sizeDelta.x > MinimapPointsView::kDotSize)  // the target's ring or dot
+        firstHighlight = std::min(firstHighlight, i);
+      else
+        lastOrdinary = i;
+    }
+    ASSERT_GE(lastOrdinary, 0) << "the ordinary dots are drawn";
+    EXPECT_LT(lastOrdinary, firstHighlight) << "the target's ring and dot come after every ordinary dot";
+    EXPECT_LT(lastMark, firstLabel) << "its name comes after every mark";
+  }
 }
 
 }  // namespace

@@ -16,10 +16,13 @@
 #include "engine/ui/ui_builder.h"
 #include "game/content/bikes/bike_fittings.h"
 #include "game/content/content_path.h"
+#include "game/economy/bag_seat.h"
 #include "game/economy/delivery_controller.h"
 #include "game/economy/delivery_distance.h"
 #include "game/economy/delivery_system.h"
 #include "game/rider/crash/moto_status.h"
+#include "game/workshop/category.h"
+#include "game/workshop/mod_piece.h"
 
 namespace rl {
 
@@ -86,10 +89,32 @@ void drawBag(Game& game, GameObject& root, const json& bag) {
           colorOr(bag.value("lidColor", json()), {0.95f, 0.82f, 0.2f}));
 }
 
+/// The drawn piece of that name among the bike's workshop categories, or nullptr.
+GameObject* pieceNamed(GameObject& bike, const std::string& name) {
+  for (const Category* category : categoriesOf(bike))
+    for (const Ref<ModPiece>& piece : category->pieces)
+      if (piece && piece->pieceName == name) return &piece->gameObject();
+  return nullptr;
+}
+
+/// The bag's seat: its place on the bike and, for a bike with pieces that
+/// take that place (under "over"), its places on top of them.
+void seatBag(const json& bag, GameObject& bike, GameObject& model) {
+  BagSeat& seat = model.addComponent<BagSeat>();
+  seat.usual = vec3Or(objectAt(bag, "positions").value(bike.name(), json()),
+                      vec3Or(bag.value("default", json()), {0, 1.2f, -0.88f}));
+  const json raisers = objectAt(bag, "over").value(bike.name(), json::array());
+  for (const json& raiser : raisers.is_array() ? raisers : json::array()) {
+    const json name = raiser.is_object() ? raiser.value("piece", json()) : json();
+    GameObject* piece = name.is_string() ? pieceNamed(bike, name.get<std::string>()) : nullptr;
+    if (piece) seat.raisers.push_back({Ref<GameObject>(piece), vec3Or(raiser.value("position", json()), seat.usual)});
+  }
+  model.transform().setLocalPosition(seat.usual);
+}
+
 void fitBag(const json& bag, Game& game, GameObject& bike, const json& /*bikeData*/) {
-  const json place = objectAt(bag, "positions").value(bike.name(), json());
   GameObject& model = game.create("bag", &bike.transform());
-  model.transform().setLocalPosition(vec3Or(place, vec3Or(bag.value("default", json()), {0, 1.2f, -0.7f})));
+  seatBag(bag, bike, model);
   drawBag(game, model, bag);
   model.setActive(false);
   DeliveryController& delivery = bike.addComponent<DeliveryController>();

@@ -5,6 +5,7 @@
 #include "game/content/scenes/play_scene_parts.h"
 #include "game/content/scenes/scene_builders.h"
 #include "game/content/scenes/scene_indices.h"
+#include "game/menus/link_failure_notice.h"
 #include "game/menus/ui_size.h"
 
 namespace rl {
@@ -12,6 +13,7 @@ namespace rl {
 void registerGameContent(Game& game) {
   installGameSystems(game);
   installGameAds(game);
+  installLinkFailureNotice(game);
   registerSubsystemContent(game);
   applyStoredUiSize(game);
   game.scenes().add(kLoadingScene, "Loading", buildLoadingScene);

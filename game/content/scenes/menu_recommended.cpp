@@ -9,7 +9,6 @@
 #include "engine/ui/ui_builder.h"
 #include "game/content/content_path.h"
 #include "game/menus/abrir_fechar.h"
-#include "game/menus/activate_object.h"
 #include "game/menus/game_prefs.h"
 #include "game/menus/open_link.h"
 #include "game/menus/preference_keys.h"
@@ -58,9 +57,13 @@ Row addRow(Game& game, Transform& panel, int i) {
 void buildRecommendedGames(Game& game, Canvas& canvas) {
   Canvas& overlay = createCanvas(game, "Canvas jogos recomendados");
   overlay.sortingOrder = kPanelSortingOrder;
-  auto& panel = createWidget<Image>(game, "Jogos recomendados", overlay.transform(), kCentre, {0, 0}, {680, 480});
+  // Modal: the menu lies dimmed behind the panel and takes no press while it is open.
+  auto& backdrop = createWidget<Image>(game, "Fundo jogos", overlay.transform(), kCentre, {0, 0}, {4000, 4000});
+  backdrop.color = {0.02f, 0.03f, 0.05f, 0.75f};
+  // Tall enough to cover the play row under it whole, short of the toolbox row.
+  auto& panel = createWidget<Image>(game, "Jogos recomendados", overlay.transform(), kCentre, {0, 10}, {680, 560});
   panel.color = {0.10f, 0.12f, 0.16f, 1.0f};
-  auto& heading = createWidget<Text>(game, "Titulo jogos", panel.transform(), kCentre, {0, 200}, {600, 50});
+  auto& heading = createWidget<Text>(game, "Titulo jogos", panel.transform(), kCentre, {0, 235}, {600, 50});
   heading.text = "Jogos recomendados";
   heading.fontSize = 30;
 
@@ -83,19 +86,18 @@ void buildRecommendedGames(Game& game, Canvas& canvas) {
     }
   };
 
-  auto& close = createWidget<Button>(game, "Fechar jogos", panel.transform(), kCentre, {0, -205}, {200, 50});
+  auto& close = createWidget<Button>(game, "Fechar jogos", panel.transform(), kCentre, {0, -235}, {200, 50});
   addLabel(close, "Fechar", 22);
   AbrirFechar& closer = close.gameObject().addComponent<AbrirFechar>();
-  GameObject& panelObject = panel.gameObject();
-  close.onClick.addListener([&closer, &panelObject] { closer.hideIt(panelObject); });
-  panelObject.addComponent<NavigationScope>().onBack.addListener([&closer, &panelObject] { closer.hideIt(panelObject); });
+  GameObject& shown = overlay.gameObject();  // the backdrop and the panel come and go together
+  close.onClick.addListener([&closer, &shown] { closer.hideIt(shown); });
+  shown.addComponent<NavigationScope>().onBack.addListener([&closer, &shown] { closer.hideIt(shown); });
 
   auto& open = createWidget<Button>(game, "Jogos", canvas.transform(), {0, 0}, {430, 30}, {120, 56});
   addLabel(open, "Jogos", 20);
-  ActivateObject& toggle = open.gameObject().addComponent<ActivateObject>();
-  toggle.objectToActivate = Ref<GameObject>(&panelObject);
-  toggle.button = Ref<Button>(&open);
-  panelObject.setActive(false);
+  // The backdrop covers "Jogos" while the panel is open, so it only opens it.
+  open.onClick.addListener([&closer, &shown] { closer.showIt(shown); });
+  shown.setActive(false);
 }
 
 }  // namespace rl
