@@ -14,6 +14,7 @@
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/core/transform.h"
+#include "engine/core/type_cast.h"
 
 namespace rl {
 
@@ -60,7 +61,7 @@ class GameObject : public Object {
     return component;
   }
 
-  // Lookups by type (dynamic_cast); Transform is found too. Order: components
+  // Lookups by type (castTo: dynamic_cast, a type comparison for a final T); Transform is found too. Order: components
   // in attach order; children depth-first, parents before children.
   template <class T>
   T* getComponent() const {
@@ -68,7 +69,7 @@ class GameObject : public Object {
       return const_cast<Transform*>(&transform_);
     } else {
       for (auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (auto* t = castTo<T>(c.get())) return t;
       return nullptr;
     }
   }
@@ -122,7 +123,7 @@ class GameObject : public Object {
       out.push_back(const_cast<Transform*>(&transform_));
     } else {
       for (auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = castTo<T>(c.get())) out.push_back(t);
     }
   }
   template <class T>
