@@ -34,6 +34,14 @@ TEST(TypeCast, AnswersWhatDynamicCastAnswersForFinalAndOtherTypes) {
   EXPECT_EQ(o.getComponents<Middle>(), (std::vector<Middle*>{static_cast<Middle*>(components[2]),
                                                              static_cast<SealedBelowMiddle*>(components[3])}));
   EXPECT_EQ(s.game.findAll<Sealed>(), (std::vector<Sealed*>{static_cast<Sealed*>(components[1])}));
+
+  // Types stay paired with their components when one goes: the later ones are still found.
+  s.game.destroy(*components[1]);
+  s.frame();
+  EXPECT_EQ(o.getComponent<Sealed>(), nullptr);
+  EXPECT_EQ(o.getComponent<SealedBelowMiddle>(), components[3]);
+  auto& second = o.addComponent<Sealed>();
+  EXPECT_EQ(o.getComponents<Sealed>(), (std::vector<Sealed*>{&second}));
 }
 
 }  // namespace
