@@ -25,6 +25,7 @@
 #include "game/content/bikes/bike_templates.h"
 #include "game/content/scenes/play_scene_parts.h"
 #include "game/ride/bot_riders.h"
+#include "game/session/network_tick_rate.h"
 
 namespace rl {
 namespace {
@@ -57,6 +58,7 @@ struct BenchPeer {
     ground.addComponent<BoxCollider>().setSize({400, 1, 400});
     registerSubsystemContent(*game);
     net = &game->create("MultiplayerObj").addComponent<NetworkManager>();
+    net->config.tickRate = kNetworkTickRate;
     registerBikeNetworkTemplates(*net);
   }
   uint64_t wireBytesSent() const {

@@ -21,7 +21,10 @@ namespace rl {
 
 class MultiAimConstraint : public RigConstraint {
  public:
-  void setConstrainedObject(Transform& constrained) { constrained_ = &constrained; }
+  void setConstrainedObject(Transform& constrained) {
+    constrained_ = &constrained;
+    drivenChanged();
+  }
   Transform* constrainedObject() const { return constrained_.get(); }
 
   void addSource(Transform& target, float weight = 1);

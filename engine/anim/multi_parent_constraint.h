@@ -19,7 +19,10 @@ namespace rl {
 
 class MultiParentConstraint : public RigConstraint {
  public:
-  void setConstrainedObject(Transform& constrained) { constrained_ = &constrained; }
+  void setConstrainedObject(Transform& constrained) {
+    constrained_ = &constrained;
+    drivenChanged();
+  }
   Transform* constrainedObject() const { return constrained_.get(); }
 
   /// Adds a source parent and captures the constrained object's offset to it

@@ -15,4 +15,8 @@ void RigConstraint::onDisable() {
   if (RigSolver* rig = game().system<RigSolver>()) rig->remove(*this);
 }
 
+void RigConstraint::drivenChanged() {
+  if (RigSolver* rig = game().system<RigSolver>()) rig->drivenChanged(*this);
+}
+
 }  // namespace rl

@@ -13,6 +13,11 @@
 // constraint next to the rig); the bones and targets they name may lie
 // anywhere in the same game. A constraint whose references are missing or
 // gone is skipped.
+//
+// A constraint belongs to the rig of the nearest Animator at or above the
+// topmost transform it drives (looked up on its first pass, and again once
+// its bones change), and is culled with that animator (animator.h); one with
+// no animator above its bones is solved every pass.
 #include <cstdint>
 #include <vector>
 
@@ -42,6 +47,8 @@ class RigConstraint : public Behaviour {
  protected:
   void onEnable() override;
   void onDisable() override;
+  /// Called by the setters of the driven transforms: the rig is looked up again.
+  void drivenChanged();
 
  private:
   friend class RigSolver;

@@ -17,6 +17,7 @@ Transform* findDescendant(Transform& node, std::string_view name) {
 }  // namespace
 
 void Skeleton::rebind() {
+  ++binding_;
   bones_.clear();
   byName_.clear();
   Transform& self = transform();
@@ -64,10 +65,13 @@ void Skeleton::resetToBindPose() {
 
 Quat Skeleton::deltaInParentFrame(std::string_view bone, Quat delta) const {
   const Bone* b = find(bone);
-  if (!b) return Quat::identity();
+  return b ? deltaInParentFrame(*b, delta) : Quat::identity();
+}
+
+Quat Skeleton::deltaInParentFrame(const Bone& bone, Quat delta) {
   // Conjugating by the parent's bind rotation turns an axis of the skeleton's
   // frame into the same axis seen from the parent.
-  const Quat& p = b->parentBindRotation;
+  const Quat& p = bone.parentBindRotation;
   return (p.inverse() * delta * p).normalized();
 }
 

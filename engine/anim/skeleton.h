@@ -11,6 +11,7 @@
 // The bind pose is each bone's local pose when the skeleton scanned its
 // subtree: in awake() (a template's tree is complete by then) or on rebind().
 // Bones made after the scan are not bones of the skeleton until rebind().
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -40,6 +41,8 @@ class Skeleton : public Behaviour {
 
   /// Scans the bones again and records their current local poses as the bind pose.
   void rebind();
+  /// Changes on every rebind(): whoever keeps bones by index binds them again.
+  uint64_t binding() const { return binding_; }
 
   /// The bone's transform, or nullptr when the skeleton has no such bone (or it is gone).
   Transform* bone(std::string_view name) const;
@@ -60,6 +63,8 @@ class Skeleton : public Behaviour {
   /// `delta` while its ancestors are at bind, and along with them otherwise.
   /// Identity for an unknown bone.
   Quat deltaInParentFrame(std::string_view bone, Quat delta) const;
+  /// The same for a bone record of this skeleton.
+  static Quat deltaInParentFrame(const Bone& bone, Quat delta);
   /// The bone's local rotation once it is turned by `delta` (as above) from its bind rotation.
   Quat bindRotationTurnedBy(std::string_view bone, Quat delta) const;
 
@@ -72,6 +77,7 @@ class Skeleton : public Behaviour {
   std::string rootBoneName_;
   std::vector<Bone> bones_;
   std::map<std::string, size_t, std::less<>> byName_;
+  uint64_t binding_ = 0;
 };
 
 }  // namespace rl

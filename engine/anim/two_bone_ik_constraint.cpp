@@ -14,6 +14,7 @@ void TwoBoneIKConstraint::setBones(Transform& root, Transform& mid, Transform& t
   root_ = &root;
   mid_ = &mid;
   tip_ = &tip;
+  drivenChanged();
 }
 
 void TwoBoneIKConstraint::setTargetPositionWeight(float w) { positionWeight_ = clamp01(w); }

@@ -8,6 +8,7 @@
 // by the game; this only writes the transform.
 #include <cstdint>
 #include <deque>
+#include <limits>
 #include <vector>
 
 #include "engine/net/network_behaviour.h"
@@ -45,10 +46,16 @@ class NetworkTransform : public NetworkBehaviour {
     TransformState state;
   };
   void show(const TransformState& state);
+  /// Speeds the clock up a little while more than `delay` ticks stay buffered.
+  void keepDelayAt(double delay, double buffered, double seconds);
 
   std::deque<Sample> samples_;
   std::vector<uint8_t> sentForm_;  // wire form of the pose last answered for
-  double playback_ = 0;  // in ticks of the owner's clock
+  double clock_ = 0;     // where playback should be, in ticks of the owner's clock
+  double playback_ = 0;  // where it is: behind the clock after a stall
+  double drift_ = 0;     // ticks a second the clock runs ahead of real time
+  double windowSeconds_ = 0;
+  double leastBuffered_ = std::numeric_limits<double>::infinity();
 };
 
 }  // namespace rl

@@ -91,6 +91,7 @@ uint16_t UdpTransport::localPort() const {
 
 void UdpTransport::setLimits(ENetPeer* peer) const {
   enet_peer_timeout(peer, settings_.timeoutLimit, settings_.timeoutMinimumMs, settings_.timeoutMaximumMs);
+  enet_peer_ping_interval(peer, settings_.pingIntervalMs);
 }
 
 bool UdpTransport::listen() {

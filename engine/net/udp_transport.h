@@ -57,6 +57,11 @@ struct UdpSettings {
   uint32_t timeoutLimit = 32;
   uint32_t timeoutMinimumMs = 3000;
   uint32_t timeoutMaximumMs = 8000;
+  /// A connection that has had no acknowledgement for this long sends a ping
+  /// (and draws one back), so that a peer gone silent is noticed. During a ride
+  /// only unreliable state flows, so this sets ENet's own traffic: 2 datagrams
+  /// per ping; ENet's own default is 500 ms.
+  uint32_t pingIntervalMs = 2000;
   /// Largest datagram ENet sends (it fragments above); 0 keeps ENet's own (1400).
   uint32_t mtu = 0;
 

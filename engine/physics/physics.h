@@ -12,8 +12,10 @@
 // is a cap inside Bullet's pose integration: above pi/4 rad in one integration
 // step it builds the turn from a cut angle, so at 0.02 s a wheel above 39 rad/s
 // (45 km/h on a 0.3 m wheel) turns wrongly (150 rad/s turns as 101). Wheels
-// spin to 200 rad/s; with 6 sub-steps the turn is exact to 235 rad/s (4 would
-// stop at 157). The tests measure it; bench_physics measures the cost.
+// roll at up to 170 rad/s (195 km/h on 0.32 m wheels); with 6 sub-steps the
+// turn is exact to 235 rad/s (5: 196, 4: 157). Why not fewer: see the physics
+// section of docs/architecture.md. The tests measure it; bench_physics
+// measures the cost.
 //
 // Determinism: the same inputs in the same order give the same results.
 //

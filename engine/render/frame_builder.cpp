@@ -130,20 +130,33 @@ FrameView buildFrameView(Game& game) {
   return v;
 }
 
+ViewVolume::ViewVolume(const FrameView& view)
+    : hasCamera_(view.hasCamera),
+      shadowPass_(view.shadow.mode != LightShadows::None),
+      planes_(view.hasCamera ? frustumPlanes(view.viewProjection) : Planes{}),
+      shadow_(view.shadow) {}
+
+bool ViewVolume::inView(Vec3 centre, float radius) const { return hasCamera_ && sphereInside(planes_, centre, radius); }
+
+bool ViewVolume::castsShadow(Vec3 centre, float radius) const {
+  return hasCamera_ && shadowPass_ && castsIntoShadow(shadow_, centre, radius);
+}
+
+bool ViewVolume::sees(Vec3 centre, float radius) const { return inView(centre, radius) || castsShadow(centre, radius); }
+
 void collectDrawItems(Game& game, const FrameView& view, DrawList& list) {
   list.items.clear();
   list.culled = 0;
   if (!view.hasCamera) return;
-  Planes planes = frustumPlanes(view.viewProjection);
-  bool shadowPass = view.shadow.mode != LightShadows::None;
+  const ViewVolume volume(view);
   game.forEachFound<MeshRenderer>([&](MeshRenderer& r) {
     if (!r.isVisible()) return;
     const Mesh& mesh = *r.mesh();
     Mat4 model = worldMatrix(r.transform());
     Vec3 centre = model.transformPoint(mesh.boundsCenter());
     float radius = mesh.boundsRadius() * model.maxScale();
-    bool inView = sphereInside(planes, centre, radius);
-    bool casts = shadowPass && r.castShadows() && castsIntoShadow(view.shadow, centre, radius);
+    bool inView = volume.inView(centre, radius);
+    bool casts = r.castShadows() && volume.castsShadow(centre, radius);
     const auto& materials = r.sharedMaterials();
     int slots = std::min<int>(mesh.subMeshCount(), std::max<int>(1, int(materials.size())));
     if (!inView && !casts) {

@@ -8,6 +8,7 @@
 // and the window layer swaps in the GL one while a window is open.
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/core/system.h"
@@ -40,6 +41,15 @@ class Renderer : public System {
   OverlayId addOverlay(std::function<void()> draw, int order = 0);
   void removeOverlay(OverlayId id);
 
+  /// `see` runs each time a frame is gathered, with its view, before the
+  /// renderers are collected: what it poses or places is drawn as it left it
+  /// (an animation culled out of view catches up as it comes into view). A
+  /// backend that draws no pixels gathers no frames, so `see` never runs there
+  /// unless the last frame is asked for.
+  using ViewObserverId = int;
+  ViewObserverId addViewObserver(std::function<void(const FrameView&)> see);
+  void removeViewObserver(ViewObserverId id);
+
   void render() override;
   /// Whether the last render() is worth presenting: not while a scene load is
   /// pending (the frame shows a scene about to be replaced, or nothing before
@@ -71,6 +81,8 @@ class Renderer : public System {
   bool backendHasImGui_ = false;
   std::vector<Overlay> overlays_;
   OverlayId nextOverlayId_ = 1;
+  std::vector<std::pair<ViewObserverId, std::function<void(const FrameView&)>>> viewObservers_;
+  ViewObserverId nextViewObserverId_ = 1;
   FrameView view_;
   DrawList list_;
   bool gathered_ = false;  // view_ and list_ hold the current frame

@@ -1,5 +1,6 @@
 #include "game/rider/moto_anim_controller.h"
 
+#include "engine/anim/animator.h"
 #include "engine/anim/two_bone_ik_constraint.h"
 #include "engine/core/game.h"
 #include "engine/physics/capsule_collider.h"
@@ -20,6 +21,8 @@ TwoBoneIKConstraint* footConstraintOn(const Ref<GameObject>& object) {
   return object ? object->getComponent<TwoBoneIKConstraint>() : nullptr;
 }
 
+Animator* animatorOn(const Ref<GameObject>& object) { return object ? object->getComponent<Animator>() : nullptr; }
+
 /// The riding rate at which each foot weight moves to its target, per second.
 constexpr float kFootRate = 10;
 /// Above this forward speed (m/s) the left foot rides on its peg.
@@ -39,6 +42,10 @@ void MotoAnimController::start() {
   leftFoot = footConstraintOn(leftFootIK);
   leftFootIdle = footConstraintOn(leftFootIdleIK);
   if (leftFoot) leftFoot->setWeight(0);
+  ridByBot_ = gameObject().getComponentInParent<BotRider>(true) != nullptr;
+  seatedAnimator_ = animatorOn(characterGeometry);
+  standingAnimator_ = animatorOn(externalCharacter);
+  chooseCulling();
 }
 
 void MotoAnimController::update() {
@@ -46,6 +53,7 @@ void MotoAnimController::update() {
   keepHiddenWhileDown();
   if (!isOwner()) showOnceBackOnBike();
   if (!disable) moveFeet();
+  chooseCulling();
 }
 
 void MotoAnimController::Respawn() {
@@ -97,6 +105,16 @@ void MotoAnimController::moveFeet() {
   const float pegTarget = riding ? 1.f : 0.f;
   leftFoot->setWeight(leftFoot->weight() + (pegTarget - leftFoot->weight()) * step);
   leftFootIdle->setWeight(leftFootIdle->weight() + (1 - pegTarget - leftFootIdle->weight()) * step);
+}
+
+void MotoAnimController::chooseCulling() {
+  const rl::MotoStatus* status = MotoStatus.get();
+  // ridesForLocalPlayer(), with the bot mark read once: it is on the bike before its first frame.
+  const bool localPlayers = isOwner() && !ridByBot_;
+  const bool always = localPlayers || (status && status->dislodged.value());
+  const AnimatorCullingMode mode = always ? AnimatorCullingMode::AlwaysAnimate : AnimatorCullingMode::CullUpdateTransforms;
+  if (Animator* a = seatedAnimator_.get()) a->setCullingMode(mode);
+  if (Animator* a = standingAnimator_.get()) a->setCullingMode(mode);
 }
 
 }  // namespace rl

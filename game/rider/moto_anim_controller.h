@@ -8,13 +8,16 @@
 //    `dislodged`) and shows it again: on the owner copy only through the R
 //    key or Respawn(), which also clear `dislodged`; on remote copies as soon
 //    as the cleared flag arrives,
-//  - moves the left foot between its peg and the ground with the speed.
+//  - moves the left foot between its peg and the ground with the speed,
+//  - has the models animated only while they are seen (animator culling), but
+//    always for the local player's rider and while the rider is off the bike
+//    (the crash's ragdoll takes its pose from the seated model's bones).
 //
 // Lifecycle:
 //   start()   looks up the controller and crash status on the parent node and
 //             the two foot constraints; shows the seated or the standing
 //             model by MotoStatus's `onBike`; lifts the peg foot weight to 0
-//   update()  speed, the hidden rider, the R key, the feet
+//   update()  speed, the hidden rider, the R key, the feet, the culling
 // While `disable` is set (a trick pose), the feet keep their weights.
 #include "engine/core/ref.h"
 #include "engine/net/network_behaviour.h"
@@ -22,6 +25,7 @@
 
 namespace rl {
 
+class Animator;
 class CapsuleCollider;
 class GameObject;
 class MotoController;
@@ -67,6 +71,10 @@ class MotoAnimController : public NetworkBehaviour {
   void keepHiddenWhileDown();
   void showOnceBackOnBike();
   void moveFeet();
+  void chooseCulling();
+
+  Ref<Animator> seatedAnimator_, standingAnimator_;
+  bool ridByBot_ = false;
 };
 
 }  // namespace rl

@@ -5,6 +5,7 @@
 #include "engine/net/udp_transport.h"
 #include "game/menus/game_prefs.h"
 #include "game/menus/preference_keys.h"
+#include "game/session/network_tick_rate.h"
 #include "game/session/online_services.h"
 
 namespace rl {
@@ -13,6 +14,7 @@ void NexoRelay::start() {
   PreferenceStore& prefs = prefsOf(game());
   mode = read(prefs, kMode);
   const std::string lobbyId = read(prefs, kLobbyId);
+  if (NetworkManager* net = sessionManager()) net->config.tickRate = kNetworkTickRate;
   switch (mode) {
     case kModeRelayHost:
       CreateRelay(true, true);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/anim/animator.h"
 #include "engine/core/game.h"
 #include "engine/net/network_object.h"
 #include "engine/physics/configurable_joint.h"
@@ -92,6 +93,9 @@ void MotoRagdollJointImitation::attachFollowers() {
 }
 
 void MotoRagdollJointImitation::CopyInitialPositions() {
+  // A rider nobody watched may be unposed: his pose comes first.
+  if (CharacterCopyPosition)
+    for (Animator* animator : CharacterCopyPosition->getComponentsInChildren<Animator>(true)) animator->poseNow();
   std::vector<Transform*> riderNodes = CharacterCopyPosition ? nodesOf(*CharacterCopyPosition) : std::vector<Transform*>{};
   std::vector<Transform*> copyNodes =
       CharacterCopyAnimations ? nodesOf(*CharacterCopyAnimations) : std::vector<Transform*>{};
