@@ -63,7 +63,7 @@ void ContactTracker::sample(btDispatcher& dispatcher) {
         impulse = -impulse;
       }
       // Contacts are replaced by each newer sub-step that touches; impulses add up.
-      if (pair->contacts.empty() || pair->lastSample != sampleSerial_) {
+      if (pair->lastSample != sampleSerial_) {
         pair->contacts.clear();
         pair->lastSample = sampleSerial_;
       }
@@ -80,12 +80,17 @@ ContactTracker::Pair* ContactTracker::pairFor(const btCollisionObject& objectA, 
   if (!ca || !cb || ca == cb || rules_.ignores(*ca, *cb)) return nullptr;
   swapped = ca->id() > cb->id();
   if (swapped) std::swap(ca, cb);
-  auto [it, added] = current_.try_emplace(keyOf(*ca, *cb));
+  auto [it, added] = pairs_.try_emplace(keyOf(*ca, *cb));
   Pair& pair = it->second;
   if (added) {
     pair.a = ca;
     pair.b = cb;
+  }
+  if (pair.lastStep != stepSerial_) {  // the step's first touch
+    pair.lastStep = stepSerial_;
     pair.trigger = trigger;
+    pair.contacts.clear();
+    pair.impulseOnA = {};
     pair.velocityOfBMinusA = approachVelocity(*cb) - approachVelocity(*ca);
   }
   return &pair;
@@ -93,29 +98,29 @@ ContactTracker::Pair* ContactTracker::pairFor(const btCollisionObject& objectA, 
 
 void ContactTracker::endStep() {
   auto alive = [](const Pair& p) { return p.a && p.b; };
-  std::vector<uint64_t> exits, enters;
-  for (auto& [key, pair] : previous_)
-    if (!current_.count(key) && alive(pair)) exits.push_back(key);
-  for (auto& [key, pair] : current_)
-    if (!previous_.count(key) && alive(pair)) enters.push_back(key);
+  exits_.clear();
+  enters_.clear();
+  for (auto& [key, pair] : pairs_) {
+    const bool touches = pair.lastStep == stepSerial_;
+    if (touches != pair.touchedLastStep && alive(pair)) (touches ? enters_ : exits_).push_back(key);
+  }
   // In collider id order (the keys' order), whatever order the pairs are kept in.
-  std::sort(exits.begin(), exits.end());
-  std::sort(enters.begin(), enters.end());
-  for (uint64_t key : exits) {
-    Pair gone = previous_.at(key);
+  std::sort(exits_.begin(), exits_.end());
+  std::sort(enters_.begin(), enters_.end());
+  for (uint64_t key : exits_) {
+    Pair gone = pairs_.at(key);
     gone.contacts.clear();
     gone.impulseOnA = {};
     pending_.push_back({Change::Exit, std::move(gone)});
   }
-  for (uint64_t key : enters) pending_.push_back({Change::Enter, current_.at(key)});
-  previous_.swap(current_);
-  current_.clear();
+  for (uint64_t key : enters_) pending_.push_back({Change::Enter, pairs_.at(key)});
+  std::erase_if(pairs_, [this](const auto& entry) { return entry.second.lastStep != stepSerial_; });
+  for (auto& [key, pair] : pairs_) pair.touchedLastStep = true;
 }
 
 void ContactTracker::forget(const Collider& collider) {
   auto involves = [&collider](const Pair& p) { return p.a.get() == &collider || p.b.get() == &collider; };
-  for (auto* pairs : {&previous_, &current_})
-    std::erase_if(*pairs, [&](const auto& entry) { return involves(entry.second); });
+  std::erase_if(pairs_, [&](const auto& entry) { return involves(entry.second); });
   std::erase_if(pending_, [&](const Event& e) { return involves(e.pair); });
 }
 

@@ -37,6 +37,8 @@ class ContactTracker {
     Vec3 impulseOnA;                ///< summed over the step's sub-steps
     Vec3 velocityOfBMinusA;         ///< bodies' velocities coming into the step's first touch
     uint64_t lastSample = 0;        ///< serial of the sub-step sample that last touched
+    uint64_t lastStep = 0;          ///< serial of the step that last touched
+    bool touchedLastStep = false;   ///< whether the step before the current one touched
   };
   enum class Change { Enter, Exit };
   struct Event {
@@ -46,7 +48,7 @@ class ContactTracker {
 
   explicit ContactTracker(const ContactRules& rules) : rules_(rules) {}
 
-  void beginStep() { current_.clear(); }
+  void beginStep() { ++stepSerial_; }
   /// Records the pairs touching after a sub-step.
   void sample(btDispatcher& dispatcher);
   /// Compares this step's pairs with the last step's (exits, then enters, each in collider id
@@ -66,11 +68,15 @@ class ContactTracker {
                 bool trigger, bool& swapped);
 
   const ContactRules& rules_;
-  // By pairKey; hashed, as every touching point of every sub-step looks its pair up.
-  std::unordered_map<uint64_t, Pair> current_;
-  std::unordered_map<uint64_t, Pair> previous_;
+  // The pairs that touched in the last step or touch in the current one, by pairKey; hashed,
+  // as every touching point of every sub-step looks its pair up. A pair stays from step to
+  // step while it touches (no allocation for a resting contact); it is reset at its first
+  // touch in a step and dropped at the end of the first step without one.
+  std::unordered_map<uint64_t, Pair> pairs_;
   std::vector<Event> pending_;
+  std::vector<uint64_t> exits_, enters_;  // endStep's lists, kept for their capacity
   uint64_t sampleSerial_ = 0;
+  uint64_t stepSerial_ = 0;
 };
 
 }  // namespace rl

@@ -12,8 +12,10 @@
 // is a cap inside Bullet's pose integration: above pi/4 rad in one integration
 // step it builds the turn from a cut angle, so at 0.02 s a wheel above 39 rad/s
 // (45 km/h on a 0.3 m wheel) turns wrongly (150 rad/s turns as 101). Wheels
-// spin to 200 rad/s; with 6 sub-steps the turn is exact to 235 rad/s (4 would
-// stop at 157). The tests measure it; bench_physics measures the cost.
+// roll at up to 170 rad/s (195 km/h on 0.32 m wheels); with 6 sub-steps the
+// turn is exact to 235 rad/s (5: 196, 4: 157). Why not fewer: see the physics
+// section of docs/architecture.md. The tests measure it; bench_physics
+// measures the cost.
 //
 // Determinism: the same inputs in the same order give the same results.
 //
@@ -61,6 +63,8 @@ class Physics : public System {
   /// Default (0, -9.81, 0).
   Vec3 gravity() const { return gravity_; }
   void setGravity(Vec3 gravity);
+  /// Sub-steps per step unless setSubSteps says otherwise.
+  static constexpr int kDefaultSubSteps = 6;
   int subSteps() const { return subSteps_; }
   void setSubSteps(int subSteps);
   /// The material of colliders that have none.
@@ -153,7 +157,7 @@ class Physics : public System {
   bool structureDirty_ = true;
 
   Vec3 gravity_{0.f, -9.81f, 0.f};
-  int subSteps_ = 6;
+  int subSteps_ = kDefaultSubSteps;
   uint64_t stepCount_ = 0;
   double bulletSeconds_ = 0;
 };
