@@ -22,13 +22,38 @@ Game::~Game() { destroyAll(); }
 // ---- the frame ------------------------------------------------------------------------------------
 
 template <class F>
-void Game::forEachRunningBehaviour(F&& call) {
+void Game::forEachRunningBehaviour(const std::vector<Behaviour*>& pass, F&& call) {
   // Behaviours attached during the pass wait for the next one; the state is
   // re-read per behaviour because earlier calls may change it.
-  const size_t count = behaviours_.size();
+  const size_t count = pass.size();
   for (size_t i = 0; i < count; ++i) {
-    Behaviour& b = *behaviours_[i];
+    Behaviour& b = *pass[i];
     if (b.live_ && b.started_ && !b.destroyRequested_) call(b);
+  }
+}
+
+bool Game::ByAttachOrder::operator()(const Behaviour* a, const Behaviour* b) const {
+  return a->attachOrder() < b->attachOrder();
+}
+bool Game::ByAttachOrder::operator()(const Behaviour* a, uint64_t order) const { return a->attachOrder() < order; }
+bool Game::ByAttachOrder::operator()(uint64_t order, const Behaviour* b) const { return order < b->attachOrder(); }
+
+void Game::startNewBehaviours() {
+  // The pass walks the behaviours in attach order as every pass does, visiting only the
+  // candidates: a behaviour that goes live during the pass is started in it when the walk has
+  // not passed it yet, one attached during the pass waits for the next frame. A candidate found
+  // not live is dropped (going live again makes it one again).
+  if (toStart_.empty()) return;
+  const uint64_t attachedBefore = nextAttachOrder_;
+  uint64_t walked = 0;  // attach orders below this have been visited
+  for (auto it = toStart_.begin(); it != toStart_.end(); it = toStart_.lower_bound(walked)) {
+    Behaviour& b = **it;
+    if (b.attachOrder() >= attachedBefore) break;
+    walked = b.attachOrder() + 1;
+    toStart_.erase(it);
+    if (!b.live_ || b.started_ || b.destroyRequested_) continue;
+    b.started_ = true;
+    b.start();
   }
 }
 
@@ -43,22 +68,15 @@ void Game::frame(float dt) {
 
   runFixedSteps();
 
-  const size_t count = behaviours_.size();
-  for (size_t i = 0; i < count; ++i) {
-    Behaviour& b = *behaviours_[i];
-    if (b.live_ && !b.started_ && !b.destroyRequested_) {
-      b.started_ = true;
-      b.start();
-    }
-  }
+  startNewBehaviours();
 
-  forEachRunningBehaviour([](Behaviour& b) { b.update(); });
+  forEachRunningBehaviour(updaters_, [](Behaviour& b) { b.update(); });
 
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->afterUpdate();
   tasks_.drain();
   routines_.resumeAll();
 
-  forEachRunningBehaviour([](Behaviour& b) { b.lateUpdate(); });
+  forEachRunningBehaviour(lateUpdaters_, [](Behaviour& b) { b.lateUpdate(); });
 
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->render();
 
@@ -81,7 +99,7 @@ void Game::runFixedSteps() {
       break;
     }
     time_.inFixedStep_ = true;
-    forEachRunningBehaviour([](Behaviour& b) { b.fixedUpdate(); });
+    forEachRunningBehaviour(fixedUpdaters_, [](Behaviour& b) { b.fixedUpdate(); });
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->fixedStep(config_.fixedStep);
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->afterFixedStep();
     time_.inFixedStep_ = false;

@@ -21,6 +21,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -188,7 +189,7 @@ class Game {
   friend class Scenes;
 
   // Lifecycle (game_lifecycle.cpp).
-  void attach(GameObject& object, std::unique_ptr<Component> component);
+  void attach(GameObject& object, std::unique_ptr<Component> component, uint8_t hooks);
   void parentChanged(GameObject& object, Transform* oldParent);
   void refreshActiveInHierarchy(GameObject& root);
   void syncActivation(GameObject& root);
@@ -204,7 +205,8 @@ class Game {
   // Frame passes (game.cpp).
   void runFixedSteps();
   template <class F>
-  void forEachRunningBehaviour(F&& call);
+  void forEachRunningBehaviour(const std::vector<Behaviour*>& pass, F&& call);
+  void startNewBehaviours();
   void processDelayedDestroys();
 
   GameConfig config_;
@@ -222,6 +224,17 @@ class Game {
   std::vector<std::unique_ptr<GameObject>> objects_;  // owning, creation order
   std::vector<GameObject*> roots_;                    // root-level objects in order
   std::vector<Behaviour*> behaviours_;                // every attached behaviour, attach order
+  // The behaviours of behaviours_ that a pass calls, each in attach order: those whose type
+  // overrides update(), fixedUpdate(), lateUpdate().
+  std::vector<Behaviour*> updaters_, fixedUpdaters_, lateUpdaters_;
+  struct ByAttachOrder {
+    using is_transparent = void;
+    bool operator()(const Behaviour* a, const Behaviour* b) const;
+    bool operator()(const Behaviour* a, uint64_t order) const;
+    bool operator()(uint64_t order, const Behaviour* b) const;
+  };
+  // Behaviours that became live and have not started: the start pass's candidates.
+  std::set<Behaviour*, ByAttachOrder> toStart_;
   Lookups lookups_;
   uint64_t nextAttachOrder_ = 1;
   struct DelayedDestroy {

@@ -44,7 +44,7 @@ GameObject& Game::create(std::string name, Transform* parent) {
   return object;
 }
 
-void Game::attach(GameObject& object, std::unique_ptr<Component> component) {
+void Game::attach(GameObject& object, std::unique_ptr<Component> component, uint8_t hooks) {
   Component& c = *component;
   c.gameObject_ = &object;
   c.attachOrder_ = nextAttachOrder_++;
@@ -53,6 +53,9 @@ void Game::attach(GameObject& object, std::unique_ptr<Component> component) {
   lookups_.componentAttached(c);
   if (auto* b = dynamic_cast<Behaviour*>(&c)) {
     behaviours_.push_back(b);
+    if (hooks & kUpdateHook) updaters_.push_back(b);
+    if (hooks & kFixedUpdateHook) fixedUpdaters_.push_back(b);
+    if (hooks & kLateUpdateHook) lateUpdaters_.push_back(b);
     syncBehaviour(*b);
   }
 }
@@ -112,6 +115,7 @@ void Game::syncBehaviour(Behaviour& b) {
   const bool shouldBeLive = b.awoken_ && b.enabled_ && object.activeInHierarchy_ && !b.destroyRequested_;
   if (shouldBeLive && !b.live_) {
     b.live_ = true;
+    if (!b.started_) toStart_.insert(&b);
     b.onEnable();
   } else if (!shouldBeLive && b.live_) {
     b.live_ = false;
@@ -222,7 +226,10 @@ void Game::removeDestroyed() {
     for (GameObject* object : objects) runDestroyCallbacks(*object);
   }
 
-  std::erase_if(behaviours_, [](Behaviour* b) { return b->destroyRequested_; });
+  const auto behaviourRemoved = [](Behaviour* b) { return b->destroyRequested_; };
+  for (auto* list : {&behaviours_, &updaters_, &fixedUpdaters_, &lateUpdaters_})
+    std::erase_if(*list, behaviourRemoved);
+  std::erase_if(toStart_, behaviourRemoved);
   bool rootRemoved = false;
   std::vector<Transform*> parentsLosingChildren;
   for (auto& object : objects_) {

@@ -33,8 +33,8 @@ void GameObject::setActive(bool active) {
   game_->syncActivation(*this);
 }
 
-void GameObject::attach(std::unique_ptr<Component> component) {
-  game_->attach(*this, std::move(component));
+void GameObject::attach(std::unique_ptr<Component> component, uint8_t hooks) {
+  game_->attach(*this, std::move(component), hooks);
 }
 
 const GameObject* GameObject::parentObject() const {

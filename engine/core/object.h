@@ -10,6 +10,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/behaviour_hooks.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/core/transform.h"
@@ -55,7 +56,7 @@ class GameObject : public Object {
     static_assert(std::is_base_of_v<Component, T>, "addComponent takes Component types");
     auto owned = std::make_unique<T>(std::forward<A>(args)...);
     T& component = *owned;
-    attach(std::move(owned));
+    attach(std::move(owned), overriddenHooks<T>());
     return component;
   }
 
@@ -111,7 +112,8 @@ class GameObject : public Object {
  private:
   friend class Game;
   friend class Transform;
-  void attach(std::unique_ptr<Component> component);
+  /// `hooks`: the BehaviourHooks the component's type overrides (read for behaviours only).
+  void attach(std::unique_ptr<Component> component, uint8_t hooks);
   const GameObject* parentObject() const;
   const GameObject& childObject(int i) const;
   template <class T>

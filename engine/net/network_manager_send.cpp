@@ -144,9 +144,13 @@ void NetworkManager::sendStatePacket(Peer& peer) {
   for (const StateKey& key : gone) peer.owed.forgive(key);
   if (carried.empty() && !peer.numbers.ackOwed()) return;
   std::vector<uint8_t> packet;
-  writeSequence(packet, {sequence, peer.numbers.ack()});
-  if (!body.empty()) writeState(packet, body);
-  packet.insert(packet.end(), fullPoses.begin(), fullPoses.end());
+  if (fullPoses.empty()) {
+    writeStatePacket(packet, {sequence, peer.numbers.ack()}, body);
+  } else {
+    writeSequence(packet, {sequence, peer.numbers.ack()});
+    if (!body.empty()) writeState(packet, body);
+    packet.insert(packet.end(), fullPoses.begin(), fullPoses.end());
+  }
   transport_->send(peer.connection, Delivery::Unreliable, packet);
   ++stats_.statePacketsSent;
   stats_.statePacketBytes += packet.size();

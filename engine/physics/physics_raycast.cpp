@@ -24,7 +24,7 @@ class RayCollector : public btCollisionWorld::RayResultCallback {
     const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     if (object->getUserIndex() == kUntagged) return false;
     const bool trigger = (object->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
-    return !trigger || triggers_ == TriggerQuery::Collide;
+    return (!trigger || triggers_ == TriggerQuery::Collide) && anyColliderOnLayers(*object);
   }
 
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
@@ -53,6 +53,17 @@ class RayCollector : public btCollisionWorld::RayResultCallback {
   std::vector<RaycastHit> hits;
 
  private:
+  // Every hit on an object none of whose colliders is on a wanted layer would be refused, so
+  // its shapes are not tested at all (a bike's own parts, under the probes it sends down).
+  bool anyColliderOnLayers(const btCollisionObject& object) const {
+    const int count = ContactRules::colliderCount(object);
+    for (int i = 0; i < count; ++i) {
+      const Collider* collider = ContactRules::colliderAt(object, i);
+      if (collider && (layers_ & layerBit(collider->layer()))) return true;
+    }
+    return false;
+  }
+
   Vec3 origin_, direction_;
   float length_;
   LayerMask layers_;

@@ -198,6 +198,26 @@ TEST_P(LatestState, APoseOutsideTheQuantisedCellTravelsAtFullPrecision) {
   }
 }
 
+TEST_P(LatestState, AMovingObjectsStatePacketIsItsPoseAndFiveBytesOfNumbers) {
+  Session s = session();
+  Peer& host = s.host();
+  Peer& a = s.client("a");
+  const uint32_t id = host.spawn("mover", a.net->localClientId());
+  ASSERT_TRUE(s.runUntil([&] { return a.net->spawnedObject(id) != nullptr; }));
+  s.settle();
+  Transform& mine = a.net->spawnedObject(id)->transform();
+  const NetworkStats before = a.net->stats();
+  for (int frame = 1; frame <= 60; ++frame) {
+    mine.setPosition({0.1f * frame, 0, 0});
+    s.frame();
+  }
+  const NetworkStats& after = a.net->stats();
+  const uint64_t packets = after.statePacketsSent - before.statePacketsSent;
+  EXPECT_GE(packets, 29u) << "one a tick";
+  // Type, number and ack (5); object id and block length (2); no variables (1); one pose (1), its tick and form (15).
+  EXPECT_EQ(after.statePacketBytes - before.statePacketBytes, packets * 24);
+}
+
 TEST_P(LatestState, MoreStateThanOnePacketHoldsReachesEveryPeerInTurns) {
   Session s = session();
   Peer& host = s.host();
