@@ -198,6 +198,14 @@ bool writeState(std::vector<uint8_t>& out, std::span<const uint8_t> body) {
   return writeMessage(out, MessageType::State, [&](ByteWriter& w) { w.bytes(body); });
 }
 
+void writeStatePacket(std::vector<uint8_t>& out, const SequenceMessage& m, std::span<const uint8_t> blocks) {
+  ByteWriter w(out);
+  w.u8(kStatePacketType);
+  w.u16(m.sequence);
+  w.u16(m.ack);
+  w.bytes(blocks);
+}
+
 namespace {
 
 constexpr size_t kSlotsPerByte = 7;
@@ -276,8 +284,24 @@ void appendStateEntry(std::vector<uint8_t>& state, const StateEntry& e) {
   w.bytes(e.value);
 }
 
+namespace {
+
+void decodeStatePacket(ByteReader& r, MessageHandler& h) {
+  r.u8();
+  SequenceMessage m;
+  m.sequence = r.u16();
+  m.ack = r.u16();
+  if (!r.ok()) return h.onDropped(DropReason::TruncatedHeader);
+  if (m.sequence == 0) return h.onDropped(DropReason::MalformedBody);
+  h.onSequence(m);
+  if (r.remaining() > 0) decodeState(r, h);
+}
+
+}  // namespace
+
 void decodePacket(std::span<const uint8_t> packet, MessageHandler& handler) {
   ByteReader r(packet);
+  if (!packet.empty() && packet[0] == kStatePacketType) return decodeStatePacket(r, handler);
   while (r.remaining() > 0) {
     if (r.remaining() < wire::kMessageHeaderSize) {
       handler.onDropped(DropReason::TruncatedHeader);

@@ -34,6 +34,13 @@ enum class MessageType : uint8_t {
   State = 8,       // owner -> server -> everyone else, unreliably: latest poses and values, a block per object
 };
 
+/// The first byte of a compact state packet, which has no message headers: its
+/// number (u16) and ack (u16) as in a Sequence message, then object blocks (as
+/// in a State message's body) to the packet's end. A state packet that carries
+/// no full-precision pose takes this form; every other packet is a sequence of
+/// messages. No message has this type.
+inline constexpr uint8_t kStatePacketType = 9;
+
 /// Numbers count packets of one direction of one connection, from 1, skipping 0 when
 /// they wrap; an ack of 0 means no state packet has been taken yet.
 struct SequenceMessage {
@@ -130,6 +137,8 @@ bool writeTransform(std::vector<uint8_t>& out, const TransformMessage& m);
 bool writeSequence(std::vector<uint8_t>& out, const SequenceMessage& m);
 /// A State message of object blocks (StateBlockWriter::appendTo) back to back.
 bool writeState(std::vector<uint8_t>& out, std::span<const uint8_t> body);
+/// A whole compact state packet: number, ack and object blocks (none for an ack alone).
+void writeStatePacket(std::vector<uint8_t>& out, const SequenceMessage& m, std::span<const uint8_t> blocks);
 /// Appends one entry to a spawn's state buffer.
 void appendStateEntry(std::vector<uint8_t>& state, const StateEntry& e);
 
@@ -150,7 +159,8 @@ class MessageHandler {
 };
 
 /// Hands every well-formed message of the packet to the handler, in order, and
-/// reports each dropped one.
+/// reports each dropped one. A compact state packet comes as its Sequence and
+/// its State blocks.
 void decodePacket(std::span<const uint8_t> packet, MessageHandler& handler);
 
 /// Calls fn(const StateEntry&) for each entry of a state buffer; false when the

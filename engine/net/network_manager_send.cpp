@@ -73,7 +73,7 @@ void NetworkManager::oweOwnedPoses() {
     const std::vector<Peer*> peers = recipients(*object);
     for (NetworkBehaviour* b : object->networkBehaviours()) {
       auto* t = dynamic_cast<NetworkTransform*>(b);
-      if (!t || !t->poseChangedSinceSent()) continue;
+      if (!t || !t->poseOwedAt(tick_)) continue;
       for (Peer* p : peers) p->owed.owe({id, StateEntryKind::Pose, b->behaviourIndex()});
     }
   }
@@ -144,9 +144,13 @@ void NetworkManager::sendStatePacket(Peer& peer) {
   for (const StateKey& key : gone) peer.owed.forgive(key);
   if (carried.empty() && !peer.numbers.ackOwed()) return;
   std::vector<uint8_t> packet;
-  writeSequence(packet, {sequence, peer.numbers.ack()});
-  if (!body.empty()) writeState(packet, body);
-  packet.insert(packet.end(), fullPoses.begin(), fullPoses.end());
+  if (fullPoses.empty()) {
+    writeStatePacket(packet, {sequence, peer.numbers.ack()}, body);
+  } else {
+    writeSequence(packet, {sequence, peer.numbers.ack()});
+    if (!body.empty()) writeState(packet, body);
+    packet.insert(packet.end(), fullPoses.begin(), fullPoses.end());
+  }
   transport_->send(peer.connection, Delivery::Unreliable, packet);
   ++stats_.statePacketsSent;
   stats_.statePacketBytes += packet.size();

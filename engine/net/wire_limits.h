@@ -7,7 +7,7 @@
 namespace rl::wire {
 
 /// Bumped whenever the message layout changes; a client refuses a server of another version.
-inline constexpr uint16_t kProtocolVersion = 3;
+inline constexpr uint16_t kProtocolVersion = 4;
 
 /// A message header is its type (u8) and its body length (u16).
 inline constexpr size_t kMessageHeaderSize = 3;

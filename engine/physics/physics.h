@@ -44,6 +44,7 @@ namespace rl {
 
 class BulletWorld;
 class Collider;
+class CompoundShapes;
 class ConfigurableJoint;
 class ContactRules;
 class ContactTracker;
@@ -63,6 +64,8 @@ class Physics : public System {
   /// Default (0, -9.81, 0).
   Vec3 gravity() const { return gravity_; }
   void setGravity(Vec3 gravity);
+  /// Sub-steps per step unless setSubSteps says otherwise.
+  static constexpr int kDefaultSubSteps = 6;
   int subSteps() const { return subSteps_; }
   void setSubSteps(int subSteps);
   /// The material of colliders that have none.
@@ -128,6 +131,7 @@ class Physics : public System {
   /// Brings the broadphase pair of two colliders' objects in line with the ignore rules at once.
   void refreshPair(const Collider& a, const Collider& b);
   BulletWorld& world() { return *world_; }
+  CompoundShapes& compoundShapes() { return *compoundShapes_; }
 
   // The step, in order.
   void syncStructure();
@@ -144,6 +148,7 @@ class Physics : public System {
   std::unique_ptr<BulletWorld> world_;
   std::unique_ptr<btRigidBody> worldAnchor_;  // fixed body for joints without a connected body
   std::unique_ptr<ContactTracker> contacts_;
+  std::unique_ptr<CompoundShapes> compoundShapes_;  // the bodies' compounds, shared where alike
   std::shared_ptr<PhysicMaterial> defaultMaterial_;
 
   std::vector<RigidBody*> bodies_;   // registered, in hierarchy depth order after each sync
@@ -155,7 +160,7 @@ class Physics : public System {
   bool structureDirty_ = true;
 
   Vec3 gravity_{0.f, -9.81f, 0.f};
-  int subSteps_ = 6;
+  int subSteps_ = kDefaultSubSteps;
   uint64_t stepCount_ = 0;
   double bulletSeconds_ = 0;
 };

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -165,17 +166,26 @@ TEST_P(MenuLayout, TheRecommendedGamesPanelShutsOutTheMenuUntilClosedAndOpensAga
   }
 }
 
-/// The solo ride's screen; its session runs over an in-memory transport
-/// rather than the solo UDP port another program may hold.
-struct PlayLayout : testing::TestWithParam<Vec2> {
+/// The solo ride's screen at a screen size, a UI size (tenths) and a control
+/// mode; its session runs over an in-memory transport rather than the solo
+/// UDP port another program may hold.
+struct PlaySetting {
+  Vec2 screen;
+  int uiSize;
+  bool joystick;
+};
+
+struct PlayLayout : testing::TestWithParam<PlaySetting> {
   InMemoryHub hub;
   Game game{GameConfig{.logToFile = false, .name = "play-layout"}};
 
   PlayLayout() {
     game.log().setEcho(false);
     game.log().setCapture(true);
-    game.input().setScreenSize(GetParam());
+    game.input().setScreenSize(GetParam().screen);
     game.context().get<SoloPort>().port = test::freeUdpPort();
+    write(prefsOf(game), kUiSize, GetParam().uiSize);
+    write(prefsOf(game), kControllerMode, GetParam().joystick ? 1 : 0);
     registerGameContent(game);
     write(prefsOf(game), kMode, kModeSolo);
     game.scenes().load(kPlayScene);
@@ -192,16 +202,31 @@ TEST_P(PlayLayout, EveryControlIsOnScreenAndClearOfTheOthersAndOfTheMap) {
   const Image* map = game.findFirst<Image>([](const Image& i) { return i.gameObject().name() == "Minimapa"; });
   ASSERT_NE(map, nullptr);
   shown.push_back({"Minimapa", map->screenRect(), map});
-  expectOnScreenAndApart(shown, GetParam());
+  expectOnScreenAndApart(shown, GetParam().screen);
 }
 
-const auto kScreenSizes = testing::Values(Vec2{1280, 720}, Vec2{1920, 1080}, Vec2{1366, 768}, Vec2{800, 600},
-                                          Vec2{1024, 768}, Vec2{1280, 1024});
-std::string sizeName(const testing::TestParamInfo<Vec2>& size) {
-  return std::to_string(int(size.param.x)) + "x" + std::to_string(int(size.param.y));
+const Vec2 kScreenSizes[] = {{1280, 720}, {1920, 1080}, {1366, 768}, {800, 600}, {1024, 768}, {1280, 1024}};
+std::string sizeName(Vec2 size) { return std::to_string(int(size.x)) + "x" + std::to_string(int(size.y)); }
+
+INSTANTIATE_TEST_SUITE_P(ScreenSizes, MenuLayout, testing::ValuesIn(kScreenSizes),
+                         [](const testing::TestParamInfo<Vec2>& size) { return sizeName(size.param); });
+
+/// Every screen at every UI size the options offer, in both control modes.
+std::vector<PlaySetting> playSettings() {
+  std::vector<PlaySetting> all;
+  for (Vec2 screen : kScreenSizes)
+    for (int size = kUiSizeMin; size <= kUiSizeMax; ++size)
+      for (bool joystick : {true, false}) all.push_back({screen, size, joystick});
+  return all;
 }
-INSTANTIATE_TEST_SUITE_P(ScreenSizes, MenuLayout, kScreenSizes, sizeName);
-INSTANTIATE_TEST_SUITE_P(ScreenSizes, PlayLayout, kScreenSizes, sizeName);
+void PrintTo(const PlaySetting& s, std::ostream* out) {
+  *out << sizeName(s.screen) << " at " << s.uiSize * 10 << "% with " << (s.joystick ? "the joystick" : "buttons");
+}
+INSTANTIATE_TEST_SUITE_P(ScreenAndUiSizes, PlayLayout, testing::ValuesIn(playSettings()),
+                         [](const testing::TestParamInfo<PlaySetting>& s) {
+                           return sizeName(s.param.screen) + "_" + std::to_string(s.param.uiSize * 10) + "_" +
+                                  (s.param.joystick ? "joystick" : "buttons");
+                         });
 
 }  // namespace
 }  // namespace rl

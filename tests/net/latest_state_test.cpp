@@ -79,12 +79,14 @@ Trio trio(Session& s, std::string_view templateId) {
   return {host, a, b, id};
 }
 
-TEST_P(LatestState, EveryPeerEndsAtTheOwnersValueAndNoneHearsAValueGoBack) {
-  Session s = session();
-  if (GetParam() == Medium::InMemory)
+/// The owner streams a value through loss and reordering while a late joiner
+/// arrives, then writes once more after a pause; at the session's tick rate.
+void everyPeerEndsAtTheOwnersValue(Session& s, Medium medium) {
+  if (medium == Medium::InMemory)
     s.hub.setConditions({.delaySeconds = 0.03, .jitterSeconds = 0.05, .unreliableLoss = 0.3});
   auto [host, a, b, id] = trio(s, "mover");
   ASSERT_NE(b.probe(id), nullptr);
+  const int framesPerTick = 60 / host.net->tickRate();
   Heard atHost, atB, atLate;
   atHost.listen(host.probe(id)->lean);
   atB.listen(b.probe(id)->lean);
@@ -103,9 +105,9 @@ TEST_P(LatestState, EveryPeerEndsAtTheOwnersValueAndNoneHearsAValueGoBack) {
   }
   // Then one more change after a pause: it travels reliably, and no older latest
   // state still on its way can take it back.
-  s.settle(20);
+  s.settle(10 * framesPerTick);
   a.probe(id)->lean.setValue(1000.f);
-  s.settle(40);
+  s.settle(20 * framesPerTick);
 
   for (Peer* p : {&host, &b, late}) {
     EXPECT_EQ(p->probe(id)->lean.value(), 1000.f) << p->game->config().name;
@@ -117,6 +119,17 @@ TEST_P(LatestState, EveryPeerEndsAtTheOwnersValueAndNoneHearsAValueGoBack) {
     EXPECT_EQ(h->changes.back(), std::make_pair(60.f, 1000.f));
   }
   EXPECT_GT(atLate.changes.front().first, 0.f) << "the late joiner started from the value its spawn carried";
+}
+
+TEST_P(LatestState, EveryPeerEndsAtTheOwnersValueAndNoneHearsAValueGoBack) {
+  Session s = session();
+  everyPeerEndsAtTheOwnersValue(s, GetParam());
+}
+
+TEST_P(LatestState, AtTheGamesFifteenTicksASecondToo) {
+  Session s = session();
+  s.tickRate = 15;
+  everyPeerEndsAtTheOwnersValue(s, GetParam());
 }
 
 TEST_P(LatestState, NothingIsSentAgainOnceEveryPeerHasIt) {
@@ -196,6 +209,26 @@ TEST_P(LatestState, APoseOutsideTheQuantisedCellTravelsAtFullPrecision) {
       for (int axis = 0; axis < 3; ++axis) EXPECT_NEAR(shown[axis], c.at[axis], c.tolerance + 1e-6f) << c.at.x;
     }
   }
+}
+
+TEST_P(LatestState, AMovingObjectsStatePacketIsItsPoseAndFiveBytesOfNumbers) {
+  Session s = session();
+  Peer& host = s.host();
+  Peer& a = s.client("a");
+  const uint32_t id = host.spawn("mover", a.net->localClientId());
+  ASSERT_TRUE(s.runUntil([&] { return a.net->spawnedObject(id) != nullptr; }));
+  s.settle();
+  Transform& mine = a.net->spawnedObject(id)->transform();
+  const NetworkStats before = a.net->stats();
+  for (int frame = 1; frame <= 60; ++frame) {
+    mine.setPosition({0.1f * frame, 0, 0});
+    s.frame();
+  }
+  const NetworkStats& after = a.net->stats();
+  const uint64_t packets = after.statePacketsSent - before.statePacketsSent;
+  EXPECT_GE(packets, 29u) << "one a tick";
+  // Type, number and ack (5); object id and block length (2); no variables (1); one pose (1), its tick and form (15).
+  EXPECT_EQ(after.statePacketBytes - before.statePacketBytes, packets * 24);
 }
 
 TEST_P(LatestState, MoreStateThanOnePacketHoldsReachesEveryPeerInTurns) {

@@ -142,6 +142,37 @@ TEST(NetMessages, AStatePacketReadsBackObjectByObject) {
   EXPECT_TRUE(b.finished());
 }
 
+TEST(NetMessages, ACompactStatePacketReadsBackAsItsNumberAckAndBlocks) {
+  const uint8_t lean[] = {0x00, 0x00, 0x80, 0x3F};
+  std::vector<uint8_t> body;
+  StateBlockWriter bike;
+  bike.variable(3, lean);
+  bike.pose(0, 9, {{1.5f, -2, 3000}, Quat::identity()});
+  bike.appendTo(body, 300);
+  StateBlockWriter other;
+  other.variable(0, lean);
+  other.appendTo(body, 7);
+  std::vector<uint8_t> packet;
+  writeStatePacket(packet, {513, 77}, body);
+
+  Blocks r;
+  decodePacket(packet, r);
+  EXPECT_TRUE(r.drops.empty());
+  EXPECT_EQ(r.seen, (std::vector<std::string>{"sequence", "state:300", "state:7"}));
+  EXPECT_EQ(r.sequence.sequence, 513);
+  EXPECT_EQ(r.sequence.ack, 77);
+  // Type, number and ack, then the blocks exactly as a State message's body holds them.
+  EXPECT_EQ(packet.size(), 5 + body.size());
+  EXPECT_EQ(std::vector<uint8_t>(packet.begin(), packet.begin() + 5), (std::vector<uint8_t>{9, 1, 2, 77, 0}));
+
+  std::vector<uint8_t> ackAlone;
+  writeStatePacket(ackAlone, {4, 3}, {});
+  const Recorder a = decode(ackAlone);
+  EXPECT_EQ(a.seen, std::vector<std::string>{"sequence"});
+  EXPECT_TRUE(a.drops.empty());
+  EXPECT_EQ(ackAlone.size(), 5u);
+}
+
 TEST(NetMessages, PresenceBitStringsHaveOneForm) {
   struct Case {
     std::vector<uint8_t> bytes;
@@ -226,6 +257,31 @@ TEST(NetMessages, MalformedPacketsAreDroppedPartByPart) {
        {DropReason::MalformedBody}, {"despawn:5"}},
       {"a broken block after a good one", std::vector<uint8_t>{8, 8, 0, 5, 2, 0, 0, 6, 9, 0, 0} + kDespawn5,
        {DropReason::MalformedBody}, {"state:5", "despawn:5"}},
+  };
+  for (const Case& c : cases) {
+    Recorder r = decode(c.packet);
+    EXPECT_EQ(r.drops, c.drops) << c.what;
+    EXPECT_EQ(r.seen, c.stillDelivered) << c.what;
+  }
+}
+
+TEST(NetMessages, MalformedCompactStatePacketsAreDroppedFromTheBrokenPartOn) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> packet;
+    std::vector<DropReason> drops;
+    std::vector<std::string> stillDelivered;
+  };
+  const std::vector<uint8_t> numberOne{9, 1, 0, 0, 0};
+  const Case cases[] = {
+      {"type alone", {9}, {DropReason::TruncatedHeader}, {}},
+      {"ack cut short", {9, 1, 0, 0}, {DropReason::TruncatedHeader}, {}},
+      {"number zero", {9, 0, 0, 1, 0, 5, 2, 0, 0}, {DropReason::MalformedBody}, {}},
+      {"object zero", numberOne + std::vector<uint8_t>{0, 2, 0, 0}, {DropReason::MalformedBody}, {"sequence"}},
+      {"a broken block after a good one", numberOne + std::vector<uint8_t>{5, 2, 0, 0, 6, 9, 0, 0},
+       {DropReason::MalformedBody}, {"sequence", "state:5"}},
+      {"what follows the number is blocks, never messages", numberOne + kDespawn5, {DropReason::MalformedBody},
+       {"sequence", "state:3"}},
   };
   for (const Case& c : cases) {
     Recorder r = decode(c.packet);

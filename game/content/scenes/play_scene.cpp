@@ -23,6 +23,7 @@
 #include "game/menus/fps_counter.h"
 #include "game/menus/movement.h"
 #include "game/menus/solo_pause.h"
+#include "game/menus/ui_room.h"
 #include "game/session/nexo_relay.h"
 #include "game/session/player_spawner.h"
 #include "game/session/show_names.h"
@@ -115,6 +116,11 @@ GameObject& addMapAndOptions(Game& game, const CityLayout& city) {
   return canvas.gameObject();
 }
 
+// The ride's screens are laid out round the edges of a 1280 x 720 reference:
+// a larger UI size grows them only while that whole layout still fits the
+// screen, so no control comes to lie on another.
+constexpr Vec2 kPlayScreensRoom{1080, 720};
+
 }  // namespace
 
 void buildPlayScene(Game& game) {
@@ -133,6 +139,7 @@ void buildPlayScene(Game& game) {
   game.create("Sair").addComponent<FecharJogo>();
   game.create("Pausa").addComponent<SoloPause>();
   game.create("Nomes").addComponent<ShowNames>();
+  game.create("Espaco das telas").addComponent<UiRoom>().room = kPlayScreensRoom;
 }
 
 }  // namespace rl
