@@ -39,8 +39,8 @@ constexpr float kPush = 5.f;
 /// Steps of pushing one way before pushing the other.
 constexpr int kPushSteps = 100;
 constexpr int kSettleSteps = 10;
-/// The layer's default sub-steps per step.
-constexpr int kDefaultSubSteps = 6;
+/// The layer's default sub-steps per step, which plain Bullet steps with too.
+constexpr int kDefaultSubSteps = Physics::kDefaultSubSteps;
 
 Vec3 rigPlace(int i) {
   const WheelRigShape shape;

@@ -63,6 +63,8 @@ class Physics : public System {
   /// Default (0, -9.81, 0).
   Vec3 gravity() const { return gravity_; }
   void setGravity(Vec3 gravity);
+  /// Sub-steps per step unless setSubSteps says otherwise.
+  static constexpr int kDefaultSubSteps = 6;
   int subSteps() const { return subSteps_; }
   void setSubSteps(int subSteps);
   /// The material of colliders that have none.
@@ -155,7 +157,7 @@ class Physics : public System {
   bool structureDirty_ = true;
 
   Vec3 gravity_{0.f, -9.81f, 0.f};
-  int subSteps_ = 6;
+  int subSteps_ = kDefaultSubSteps;
   uint64_t stepCount_ = 0;
   double bulletSeconds_ = 0;
 };

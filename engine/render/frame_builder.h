@@ -21,7 +21,6 @@ class ViewVolume {
   bool castsShadow(Vec3 centre, float radius) const;
 
  private:
-
   bool hasCamera_;
   bool shadowPass_;
   std::array<Vec4, 6> planes_;  // a*x + b*y + c*z + d >= 0 inside

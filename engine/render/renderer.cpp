@@ -56,15 +56,7 @@ void Renderer::removeOverlay(OverlayId id) {
   std::erase_if(overlays_, [&](const Overlay& o) { return o.id == id; });
 }
 
-Renderer::ViewObserverId Renderer::addViewObserver(std::function<void(const FrameView&)> see) {
-  const ViewObserverId id = nextViewObserverId_++;
-  viewObservers_.emplace_back(id, std::move(see));
-  return id;
-}
-
-void Renderer::removeViewObserver(ViewObserverId id) {
-  std::erase_if(viewObservers_, [&](const auto& o) { return o.first == id; });
-}
+void Renderer::addViewObserver(std::function<void(const FrameView&)> see) { viewObservers_.push_back(std::move(see)); }
 
 void Renderer::render() {
   gathered_ = false;
@@ -81,7 +73,7 @@ void Renderer::render() {
 
 void Renderer::gatherFrame() {
   view_ = buildFrameView(game_);
-  for (const auto& [id, see] : viewObservers_) see(view_);
+  for (const auto& see : viewObservers_) see(view_);
   collectDrawItems(game_, view_, list_);
   gathered_ = true;
 }

@@ -8,7 +8,6 @@
 // and the window layer swaps in the GL one while a window is open.
 #include <functional>
 #include <memory>
-#include <utility>
 #include <vector>
 
 #include "engine/core/system.h"
@@ -46,9 +45,7 @@ class Renderer : public System {
   /// (an animation culled out of view catches up as it comes into view). A
   /// backend that draws no pixels gathers no frames, so `see` never runs there
   /// unless the last frame is asked for.
-  using ViewObserverId = int;
-  ViewObserverId addViewObserver(std::function<void(const FrameView&)> see);
-  void removeViewObserver(ViewObserverId id);
+  void addViewObserver(std::function<void(const FrameView&)> see);
 
   void render() override;
   /// Whether the last render() is worth presenting: not while a scene load is
@@ -81,8 +78,7 @@ class Renderer : public System {
   bool backendHasImGui_ = false;
   std::vector<Overlay> overlays_;
   OverlayId nextOverlayId_ = 1;
-  std::vector<std::pair<ViewObserverId, std::function<void(const FrameView&)>>> viewObservers_;
-  ViewObserverId nextViewObserverId_ = 1;
+  std::vector<std::function<void(const FrameView&)>> viewObservers_;
   FrameView view_;
   DrawList list_;
   bool gathered_ = false;  // view_ and list_ hold the current frame

@@ -79,12 +79,14 @@ Trio trio(Session& s, std::string_view templateId) {
   return {host, a, b, id};
 }
 
-TEST_P(LatestState, EveryPeerEndsAtTheOwnersValueAndNoneHearsAValueGoBack) {
-  Session s = session();
-  if (GetParam() == Medium::InMemory)
+/// The owner streams a value through loss and reordering while a late joiner
+/// arrives, then writes once more after a pause; at the session's tick rate.
+void everyPeerEndsAtTheOwnersValue(Session& s, Medium medium) {
+  if (medium == Medium::InMemory)
     s.hub.setConditions({.delaySeconds = 0.03, .jitterSeconds = 0.05, .unreliableLoss = 0.3});
   auto [host, a, b, id] = trio(s, "mover");
   ASSERT_NE(b.probe(id), nullptr);
+  const int framesPerTick = 60 / host.net->tickRate();
   Heard atHost, atB, atLate;
   atHost.listen(host.probe(id)->lean);
   atB.listen(b.probe(id)->lean);
@@ -103,9 +105,9 @@ TEST_P(LatestState, EveryPeerEndsAtTheOwnersValueAndNoneHearsAValueGoBack) {
   }
   // Then one more change after a pause: it travels reliably, and no older latest
   // state still on its way can take it back.
-  s.settle(20);
+  s.settle(10 * framesPerTick);
   a.probe(id)->lean.setValue(1000.f);
-  s.settle(40);
+  s.settle(20 * framesPerTick);
 
   for (Peer* p : {&host, &b, late}) {
     EXPECT_EQ(p->probe(id)->lean.value(), 1000.f) << p->game->config().name;
@@ -117,6 +119,17 @@ TEST_P(LatestState, EveryPeerEndsAtTheOwnersValueAndNoneHearsAValueGoBack) {
     EXPECT_EQ(h->changes.back(), std::make_pair(60.f, 1000.f));
   }
   EXPECT_GT(atLate.changes.front().first, 0.f) << "the late joiner started from the value its spawn carried";
+}
+
+TEST_P(LatestState, EveryPeerEndsAtTheOwnersValueAndNoneHearsAValueGoBack) {
+  Session s = session();
+  everyPeerEndsAtTheOwnersValue(s, GetParam());
+}
+
+TEST_P(LatestState, AtTheGamesFifteenTicksASecondToo) {
+  Session s = session();
+  s.tickRate = 15;
+  everyPeerEndsAtTheOwnersValue(s, GetParam());
 }
 
 TEST_P(LatestState, NothingIsSentAgainOnceEveryPeerHasIt) {

@@ -181,6 +181,7 @@ class Session {
     GameObject& object = peer->game->create("MultiplayerObj");
     peer->net = &object.addComponent<NetworkManager>();
     peer->net->setTransport(transport());
+    if (tickRate > 0) peer->net->config.tickRate = tickRate;
     addTemplates(*peer->game, *peer->net);
     record(*peer);
     peers_.push_back(std::move(peer));
@@ -236,6 +237,8 @@ class Session {
   }
 
   InMemoryHub hub;
+  /// Network ticks per second of the peers added from here on; 0 keeps the manager's default.
+  int tickRate = 0;
   /// Settings of the UDP transports made from here on (the port is the session's).
   UdpSettings udp = [] {
     UdpSettings s;
