@@ -53,7 +53,6 @@ void Collider::shapeChanged() {
 
 void Collider::rebuildShape() {
   shape_ = makeShape(absolute(transform().lossyScale()));
-  shape_->setUserPointer(this);
   shapeDirty_ = false;
 }
 

@@ -38,20 +38,21 @@ RigidBody* ContactRules::bodyOf(const btCollisionObject& object) {
 
 Collider* ContactRules::colliderAt(const btCollisionObject& object, int childIndex) {
   if (object.getUserIndex() == kColliderTag) return static_cast<Collider*>(object.getUserPointer());
-  if (object.getUserIndex() != kBodyTag) return nullptr;
-  const auto* compound = static_cast<const btCompoundShape*>(object.getCollisionShape());
-  const int children = compound->getNumChildShapes();
+  const RigidBody* body = bodyOf(object);
+  if (!body) return nullptr;
+  // By the body's own list: its compound may be shared with bodies of other colliders.
+  const int children = body->childCount();
   if (childIndex < 0 || childIndex >= children) {
     if (children != 1) return nullptr;
     childIndex = 0;
   }
-  return static_cast<Collider*>(compound->getChildShape(childIndex)->getUserPointer());
+  return body->childCollider(childIndex);
 }
 
 int ContactRules::colliderCount(const btCollisionObject& object) {
   if (object.getUserIndex() == kColliderTag) return 1;
-  if (object.getUserIndex() != kBodyTag) return 0;
-  return static_cast<const btCompoundShape*>(object.getCollisionShape())->getNumChildShapes();
+  const RigidBody* body = bodyOf(object);
+  return body ? body->childCount() : 0;
 }
 
 bool ContactRules::admits(const btCollisionObject& a, const btCollisionObject& b) const {

@@ -3,9 +3,10 @@
 // and bounciness of each contact. Internal to engine/physics.
 //
 // Collision objects are tagged through Bullet's user pointer and index:
-// a body's object points to its RigidBody (its compound's child shapes point
-// to their Colliders), a static collider's or trigger's own object points to
-// its Collider; anything else (the fixed world anchor) carries no tag.
+// a body's object points to its RigidBody (which knows the Collider of each
+// child of its compound, a compound other bodies may share), a static
+// collider's or trigger's own object points to its Collider; anything else
+// (the fixed world anchor) carries no tag.
 #include <btBulletDynamicsCommon.h>
 
 namespace rl {

@@ -9,6 +9,7 @@
 #include "engine/physics/bullet_world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/collision.h"
+#include "engine/physics/compound_shapes.h"
 #include "engine/physics/configurable_joint.h"
 #include "engine/physics/contact_rules.h"
 #include "engine/physics/contact_tracker.h"
@@ -28,6 +29,7 @@ Physics::Physics(Game& game)
       rules_(std::make_unique<ContactRules>(*this)),
       world_(std::make_unique<BulletWorld>(*rules_)),
       contacts_(std::make_unique<ContactTracker>(*rules_)),
+      compoundShapes_(std::make_unique<CompoundShapes>()),
       defaultMaterial_(std::make_shared<PhysicMaterial>()) {
   world_->dynamics().setGravity(toBt(gravity_));
   btRigidBody::btRigidBodyConstructionInfo info(0.f, nullptr, nullptr);
@@ -146,9 +148,9 @@ void Physics::unplace(Collider& collider) {
     case Collider::Placement::None: break;
     case Collider::Placement::Member:
       // The body's compound still holds the shape until its rebuild, which runs before Bullet
-      // uses the compound again; clearing the tag keeps contacts from naming this collider.
-      if (collider.shape_) collider.shape_->setUserPointer(nullptr);
+      // uses the compound again; forgetting the child keeps contacts from naming this collider.
       if (RigidBody* body = collider.body_) {
+        body->forgetChild(collider);
         std::erase(body->members_, &collider);
         body->shapeDirty_ = true;
       }

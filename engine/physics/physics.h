@@ -44,6 +44,7 @@ namespace rl {
 
 class BulletWorld;
 class Collider;
+class CompoundShapes;
 class ConfigurableJoint;
 class ContactRules;
 class ContactTracker;
@@ -130,6 +131,7 @@ class Physics : public System {
   /// Brings the broadphase pair of two colliders' objects in line with the ignore rules at once.
   void refreshPair(const Collider& a, const Collider& b);
   BulletWorld& world() { return *world_; }
+  CompoundShapes& compoundShapes() { return *compoundShapes_; }
 
   // The step, in order.
   void syncStructure();
@@ -146,6 +148,7 @@ class Physics : public System {
   std::unique_ptr<BulletWorld> world_;
   std::unique_ptr<btRigidBody> worldAnchor_;  // fixed body for joints without a connected body
   std::unique_ptr<ContactTracker> contacts_;
+  std::unique_ptr<CompoundShapes> compoundShapes_;  // the bodies' compounds, shared where alike
   std::shared_ptr<PhysicMaterial> defaultMaterial_;
 
   std::vector<RigidBody*> bodies_;   // registered, in hierarchy depth order after each sync

@@ -9,6 +9,7 @@
 #include "engine/physics/bullet_convert.h"
 #include "engine/physics/bullet_world.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/compound_shapes.h"
 #include "engine/physics/contact_rules.h"
 #include "engine/physics/mass_properties.h"
 #include "engine/physics/physics.h"
@@ -26,7 +27,7 @@ bool isZero(Vec3 v) { return v.x == 0 && v.y == 0 && v.z == 0; }
 }  // namespace
 
 RigidBody::RigidBody() {
-  compound_ = std::make_unique<btCompoundShape>();
+  compound_ = std::make_shared<btCompoundShape>();
   btRigidBody::btRigidBodyConstructionInfo info(mass_, nullptr, compound_.get(), toBt(inertia_));
   info.m_linearSleepingThreshold = kSleepLinearSpeed;
   info.m_angularSleepingThreshold = kSleepAngularSpeed;
@@ -74,6 +75,7 @@ void RigidBody::shiftCenterOfMass(Vec3 local) {
   const Vec3 velocityThere = pointVelocity(position + rotation * local);
   centerOfMass_ = local;
   if (!shapeDirty_) {
+    ownCompound();
     for (int i = 0; i < static_cast<int>(members_.size()); ++i)
       compound_->updateChildTransform(
           i, toBt(members_[i]->poseInBodyPosition_ - local, members_[i]->poseInBodyRotation_), false);
@@ -160,16 +162,13 @@ void RigidBody::rebuildShape() {
   inertia_ = {std::max(mass.inertia.x, floor), std::max(mass.inertia.y, floor), std::max(mass.inertia.z, floor)};
   if (!centerOfMassSet_) centerOfMass_ = automaticCenterOfMass_;
 
-  auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(members_.size()));
-  std::vector<std::shared_ptr<btCollisionShape>> children;
-  for (Collider* member : members_) {
-    compound->addChildShape(toBt(member->poseInBodyPosition_ - centerOfMass_, member->poseInBodyRotation_),
-                            member->shape_.get());
-    children.push_back(member->shape_);
-  }
-  body_->setCollisionShape(compound.get());
-  compound_ = std::move(compound);
+  std::vector<CompoundChild> children;
+  for (Collider* member : members_)
+    children.push_back({member->shape_, toBt(member->poseInBodyPosition_ - centerOfMass_, member->poseInBodyRotation_)});
+  compound_ = physics_->compoundShapes().get(children, compoundShared_);
+  body_->setCollisionShape(compound_.get());
   compoundChildren_ = std::move(children);
+  childColliders_ = members_;
   setObjectPose(position, rotation, /*teleport=*/true);
   applyBulletFlags();
   shapeDirty_ = false;
@@ -179,9 +178,28 @@ void RigidBody::updateMemberPose(const Collider& member) {
   if (shapeDirty_) return;  // the pending rebuild reads the new pose
   auto it = std::find(members_.begin(), members_.end(), &member);
   if (it == members_.end()) return;
+  ownCompound();
   compound_->updateChildTransform(static_cast<int>(it - members_.begin()),
                                   toBt(member.poseInBodyPosition_ - centerOfMass_, member.poseInBodyRotation_));
   if (inWorld_) physics_->world().dynamics().updateSingleAabb(body_.get());  // asleep, Bullet would not
+}
+
+void RigidBody::ownCompound() {
+  if (!compoundShared_) return;
+  // Built as the shared one was, from the same children: the same tree and revision, so
+  // Bullet's cached collision algorithms carry on as if the compound had been this one all along.
+  compound_ = CompoundShapes::build(compoundChildren_);
+  compoundShared_ = false;
+  body_->setCollisionShape(compound_.get());
+}
+
+Collider* RigidBody::childCollider(int index) const {
+  return index >= 0 && index < childCount() ? childColliders_[static_cast<size_t>(index)] : nullptr;
+}
+
+void RigidBody::forgetChild(const Collider& member) {
+  for (Collider*& child : childColliders_)
+    if (child == &member) child = nullptr;
 }
 
 // ---- pose ---------------------------------------------------------------------------------------

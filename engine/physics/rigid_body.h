@@ -36,6 +36,7 @@ namespace rl {
 class Collider;
 class ConfigurableJoint;
 class Physics;
+struct CompoundChild;
 
 enum class CollisionDetection {
   Discrete,    ///< contacts found at the end of each sub-step
@@ -132,6 +133,7 @@ class RigidBody : public Behaviour {
   friend class ConfigurableJoint;
   friend class DriveConstraint;
   friend class ContactTracker;
+  friend class ContactRules;
 
   // ---- used by Physics ----
   bool inWorld() const { return inWorld_; }
@@ -153,6 +155,13 @@ class RigidBody : public Behaviour {
   void advanceKinematicMove(float progress);
   /// Updates a member collider's child transform after its local pose changed.
   void updateMemberPose(const Collider& member);
+  /// Gives the body a compound of its own, equal to the shared one it has, before a change.
+  void ownCompound();
+  /// The collider of compound child `index`, nullptr if it left the body since the last rebuild.
+  Collider* childCollider(int index) const;
+  int childCount() const { return static_cast<int>(childColliders_.size()); }
+  /// Marks a member collider as gone from the compound until the rebuild.
+  void forgetChild(const Collider& member);
   /// World pose of the object from the Bullet centre-of-mass frame.
   void objectPose(Vec3& position, Quat& rotation) const;
   /// Places the body so its object is at this pose; teleporting also resets the motion Bullet
@@ -165,8 +174,10 @@ class RigidBody : public Behaviour {
 
   Physics* physics_ = nullptr;
   std::unique_ptr<btRigidBody> body_;
-  std::unique_ptr<btCompoundShape> compound_;
-  std::vector<std::shared_ptr<btCollisionShape>> compoundChildren_;  // kept alive for compound_
+  std::shared_ptr<btCompoundShape> compound_;
+  bool compoundShared_ = false;  // compound_ may be other bodies' too: never changed, see ownCompound
+  std::vector<CompoundChild> compoundChildren_;  // what compound_ was built from
+  std::vector<Collider*> childColliders_;  // by compound child; nullptr for a collider gone since the build
   std::vector<Collider*> members_;   // solid colliders, compound child order after a rebuild
   std::vector<Collider*> triggers_;  // trigger colliders that follow this body
   bool inWorld_ = false;
