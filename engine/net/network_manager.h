@@ -203,7 +203,8 @@ class NetworkManager : public Behaviour {
   /// With `allReliable` every change goes reliably, and so does every value still
   /// owed as latest state, so that whatever follows arrives after them.
   void queueDirtyVariables(bool allReliable = false);
-  /// Owes every peer the pose of each transform this peer owns that moved since.
+  /// Owes every peer the pose of each transform this peer owns that moved since
+  /// (or has not been owed for NetworkTransform::kRefreshTicks).
   void oweOwnedPoses();
   /// Sends each peer its reliable packets, then its state packet.
   void flushOutboxes();

@@ -73,7 +73,7 @@ void NetworkManager::oweOwnedPoses() {
     const std::vector<Peer*> peers = recipients(*object);
     for (NetworkBehaviour* b : object->networkBehaviours()) {
       auto* t = dynamic_cast<NetworkTransform*>(b);
-      if (!t || !t->poseChangedSinceSent()) continue;
+      if (!t || !t->poseOwedAt(tick_)) continue;
       for (Peer* p : peers) p->owed.owe({id, StateEntryKind::Pose, b->behaviourIndex()});
     }
   }

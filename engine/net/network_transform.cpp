@@ -30,7 +30,7 @@ TransformState NetworkTransform::currentState() const {
   return {transform().localPosition(), transform().localRotation()};
 }
 
-bool NetworkTransform::poseChangedSinceSent() {
+bool NetworkTransform::poseOwedAt(uint32_t tick) {
   const TransformState pose = currentState();
   std::vector<uint8_t> form;
   ByteWriter w(form);
@@ -38,8 +38,9 @@ bool NetworkTransform::poseChangedSinceSent() {
     quantised_pose::write(w, pose);
   else
     NetCodec<TransformState>::write(w, pose);
-  if (form == sentForm_) return false;
+  if (form == sentForm_ && tick - owedTick_ < kRefreshTicks) return false;
   sentForm_ = std::move(form);
+  owedTick_ = tick;
   return true;
 }
 

@@ -34,9 +34,15 @@ class NetworkTransform : public NetworkBehaviour {
   void advance(double seconds, int tickRate);
   /// Newest tick taken, 0 before any.
   uint32_t newestTick() const { return samples_.empty() ? 0 : samples_.back().tick; }
-  /// On the owner's copy: whether the pose shown now differs from the one this
-  /// last answered for, as far as the wire can tell; remembers the pose.
-  bool poseChangedSinceSent();
+  /// On the owner's copy, at network tick `tick`: whether the pose is owed again,
+  /// because the pose shown now differs from the one this last answered for (as
+  /// far as the wire can tell), or because kRefreshTicks have passed since it was
+  /// last owed; remembers the pose.
+  bool poseOwedAt(uint32_t tick);
+  /// A pose's tick travels as its low 16 bits, taken as the tick nearest the
+  /// newest one the receiver has: an unchanged pose is owed again this often, so
+  /// that no receiver's newest tick falls half the 16-bit range behind.
+  static constexpr uint32_t kRefreshTicks = 8192;
   /// Newest pose taken (the identity pose before any).
   TransformState newestState() const { return samples_.empty() ? TransformState{} : samples_.back().state; }
 
@@ -51,6 +57,7 @@ class NetworkTransform : public NetworkBehaviour {
 
   std::deque<Sample> samples_;
   std::vector<uint8_t> sentForm_;  // wire form of the pose last answered for
+  uint32_t owedTick_ = 0;          // tick at which the pose was last owed
   double clock_ = 0;     // where playback should be, in ticks of the owner's clock
   double playback_ = 0;  // where it is: behind the clock after a stall
   double drift_ = 0;     // ticks a second the clock runs ahead of real time

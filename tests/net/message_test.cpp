@@ -103,7 +103,8 @@ struct Blocks : Recorder {
   }
 };
 
-TEST(NetMessages, AStatePacketReadsBackObjectByObject) {
+/// Blocks of two objects: 300 with two floats (slots 3 and 15) and a pose, 7 with one float.
+std::vector<uint8_t> twoObjectBlocks() {
   const uint8_t lean[] = {0x00, 0x00, 0x80, 0x3F};
   const uint8_t spin[] = {0x00, 0x00, 0x00, 0x40};
   std::vector<uint8_t> body;
@@ -115,6 +116,11 @@ TEST(NetMessages, AStatePacketReadsBackObjectByObject) {
   StateBlockWriter other;
   other.variable(0, lean);
   other.appendTo(body, 7);
+  return body;
+}
+
+TEST(NetMessages, AStatePacketReadsBackObjectByObject) {
+  const std::vector<uint8_t> body = twoObjectBlocks();
   std::vector<uint8_t> packet;
   ASSERT_TRUE(writeSequence(packet, {513, 77}));
   ASSERT_TRUE(writeState(packet, body));
@@ -143,22 +149,18 @@ TEST(NetMessages, AStatePacketReadsBackObjectByObject) {
 }
 
 TEST(NetMessages, ACompactStatePacketReadsBackAsItsNumberAckAndBlocks) {
-  const uint8_t lean[] = {0x00, 0x00, 0x80, 0x3F};
-  std::vector<uint8_t> body;
-  StateBlockWriter bike;
-  bike.variable(3, lean);
-  bike.pose(0, 9, {{1.5f, -2, 3000}, Quat::identity()});
-  bike.appendTo(body, 300);
-  StateBlockWriter other;
-  other.variable(0, lean);
-  other.appendTo(body, 7);
-  std::vector<uint8_t> packet;
+  const std::vector<uint8_t> body = twoObjectBlocks();
+  std::vector<uint8_t> packet, messages;
   writeStatePacket(packet, {513, 77}, body);
+  writeSequence(messages, {513, 77});
+  writeState(messages, body);
 
-  Blocks r;
+  Blocks r, asMessages;
   decodePacket(packet, r);
+  decodePacket(messages, asMessages);
   EXPECT_TRUE(r.drops.empty());
   EXPECT_EQ(r.seen, (std::vector<std::string>{"sequence", "state:300", "state:7"}));
+  EXPECT_EQ(r.blocks, asMessages.blocks) << "the same blocks as a Sequence and a State message carry";
   EXPECT_EQ(r.sequence.sequence, 513);
   EXPECT_EQ(r.sequence.ack, 77);
   // Type, number and ack, then the blocks exactly as a State message's body holds them.
@@ -212,6 +214,8 @@ TEST(NetMessages, ABodyTooLongForItsHeaderIsNotWritten) {
 
 /// A valid despawn message (type 3, length 4, id 5) to follow each broken part.
 const std::vector<uint8_t> kDespawn5{3, 4, 0, 5, 0, 0, 0};
+/// The start of a compact state packet numbered 1, acking nothing.
+const std::vector<uint8_t> kNumberOne{9, 1, 0, 0, 0};
 
 std::vector<uint8_t> operator+(std::vector<uint8_t> a, const std::vector<uint8_t>& b) {
   a.insert(a.end(), b.begin(), b.end());
@@ -257,31 +261,16 @@ TEST(NetMessages, MalformedPacketsAreDroppedPartByPart) {
        {DropReason::MalformedBody}, {"despawn:5"}},
       {"a broken block after a good one", std::vector<uint8_t>{8, 8, 0, 5, 2, 0, 0, 6, 9, 0, 0} + kDespawn5,
        {DropReason::MalformedBody}, {"state:5", "despawn:5"}},
-  };
-  for (const Case& c : cases) {
-    Recorder r = decode(c.packet);
-    EXPECT_EQ(r.drops, c.drops) << c.what;
-    EXPECT_EQ(r.seen, c.stillDelivered) << c.what;
-  }
-}
-
-TEST(NetMessages, MalformedCompactStatePacketsAreDroppedFromTheBrokenPartOn) {
-  struct Case {
-    const char* what;
-    std::vector<uint8_t> packet;
-    std::vector<DropReason> drops;
-    std::vector<std::string> stillDelivered;
-  };
-  const std::vector<uint8_t> numberOne{9, 1, 0, 0, 0};
-  const Case cases[] = {
-      {"type alone", {9}, {DropReason::TruncatedHeader}, {}},
-      {"ack cut short", {9, 1, 0, 0}, {DropReason::TruncatedHeader}, {}},
-      {"number zero", {9, 0, 0, 1, 0, 5, 2, 0, 0}, {DropReason::MalformedBody}, {}},
-      {"object zero", numberOne + std::vector<uint8_t>{0, 2, 0, 0}, {DropReason::MalformedBody}, {"sequence"}},
-      {"a broken block after a good one", numberOne + std::vector<uint8_t>{5, 2, 0, 0, 6, 9, 0, 0},
+      // Compact state packets: number and ack, then blocks to the end.
+      {"compact: type alone", {9}, {DropReason::TruncatedHeader}, {}},
+      {"compact: ack cut short", {9, 1, 0, 0}, {DropReason::TruncatedHeader}, {}},
+      {"compact: number zero", {9, 0, 0, 1, 0, 5, 2, 0, 0}, {DropReason::MalformedBody}, {}},
+      {"compact: object zero", kNumberOne + std::vector<uint8_t>{0, 2, 0, 0}, {DropReason::MalformedBody},
+       {"sequence"}},
+      {"compact: a broken block after a good one", kNumberOne + std::vector<uint8_t>{5, 2, 0, 0, 6, 9, 0, 0},
        {DropReason::MalformedBody}, {"sequence", "state:5"}},
-      {"what follows the number is blocks, never messages", numberOne + kDespawn5, {DropReason::MalformedBody},
-       {"sequence", "state:3"}},
+      {"compact: what follows the number is blocks, never messages", kNumberOne + kDespawn5,
+       {DropReason::MalformedBody}, {"sequence", "state:3"}},
   };
   for (const Case& c : cases) {
     Recorder r = decode(c.packet);

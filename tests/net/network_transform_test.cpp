@@ -124,6 +124,28 @@ TEST(NetTransformReplication, RemoteCopiesRideOutLossAndJitter) {
   EXPECT_GT(atHost.position().x, 20.f);
 }
 
+TEST(NetTransformReplication, AnObjectParkedForLongerThanHalfTheTickRangeIsFollowedWhenItMovesAgain) {
+  Session s(Medium::InMemory);
+  s.tickRate = 600;  // ten ticks a frame, so 40000 of them pass in seconds
+  Peer& host = s.host();
+  Peer& a = s.client("a");
+  for (Peer* p : {&host, &a}) p->net->config.maxTicksPerFrame = 16;
+  const uint32_t id = host.spawn("mover", a.net->localClientId());
+  ASSERT_TRUE(s.runUntil([&] { return a.net->spawnedObject(id) != nullptr; }));
+  Transform& mine = a.net->spawnedObject(id)->transform();
+  Transform& atHost = host.net->spawnedObject(id)->transform();
+  mine.setPosition({1, 0, 0});
+  s.settle(30);
+  EXPECT_NEAR(atHost.position().x, 1, 1e-3);
+
+  // Parked: the pose's wire form stays the same for more than half of 65536 ticks.
+  const uint32_t parkedAt = a.net->tick();
+  ASSERT_TRUE(s.runUntil([&] { return a.net->tick() - parkedAt > 40000; }, 5000));
+  mine.setPosition({5, 0, 0});
+  s.settle(30);
+  EXPECT_NEAR(atHost.position().x, 5, 1e-3) << "the pose sent after the long pause counts as the newest";
+}
+
 INSTANTIATE_TEST_SUITE_P(Net, TransformReplication, testing::Values(Medium::InMemory, Medium::Udp), mediumName);
 
 }  // namespace
