@@ -56,6 +56,15 @@ Vec2 pointAheadOf(const std::vector<Vec2>& route, Nearest n, float distance) {
   return route[i];
 }
 
+/// routeTurnAhead from the route's point nearest to `at` (route of two points or more).
+float turnAheadOf(const std::vector<Vec2>& route, Nearest n, float distance) {
+  const Vec2 here = pointAheadOf(route, n, 0), next = pointAheadOf(route, n, 1);
+  const Vec2 there = pointAheadOf(route, n, distance), beyond = pointAheadOf(route, n, distance + 1);
+  const Vec2 a = next - here, b = beyond - there;
+  if (a.length() < 1e-4f || b.length() < 1e-4f) return 0;
+  return std::fabs(std::atan2(cross(a, b), dot(a, b))) * kDegrees;
+}
+
 }  // namespace
 
 Vec2 pointAhead(const std::vector<Vec2>& route, Vec2 at, float distance) {
@@ -66,13 +75,7 @@ Vec2 pointAhead(const std::vector<Vec2>& route, Vec2 at, float distance) {
 
 float routeTurnAhead(const std::vector<Vec2>& route, Vec2 at, float distance) {
   if (route.size() < 2) return 0;  // every point ahead is the same one: no turn
-  // The four points share the route's point nearest to `at`, found once.
-  const Nearest n = nearestOnRoute(route, at);
-  const Vec2 here = pointAheadOf(route, n, 0), next = pointAheadOf(route, n, 1);
-  const Vec2 there = pointAheadOf(route, n, distance), beyond = pointAheadOf(route, n, distance + 1);
-  const Vec2 a = next - here, b = beyond - there;
-  if (a.length() < 1e-4f || b.length() < 1e-4f) return 0;
-  return std::fabs(std::atan2(cross(a, b), dot(a, b))) * kDegrees;
+  return turnAheadOf(route, nearestOnRoute(route, at), distance);
 }
 
 AutopilotCommand pursue(const AutopilotSettings& s, Vec2 position, Vec2 forward, float speed, Vec2 target,
@@ -105,8 +108,17 @@ AutopilotCommand Autopilot::decide(MotoController& bike, float dt) {
   const Vec3 position = body.position(), forward = body.forward();
   const float speed = bike.rb ? bike.rb->velocity().length() : 0.f;
   const Vec2 at{position.x, position.z};
-  AutopilotCommand command = pursue(settings, at, {forward.x, forward.z}, speed, pointAhead(route, at, settings.lookAhead),
-                                    routeTurnAhead(route, at, settings.previewDistance));
+  // The target and the turn ahead share the route's point nearest to the bike, found once.
+  Vec2 target;
+  float turnAhead = 0;
+  if (route.size() < 2) {
+    target = pointAhead(route, at, settings.lookAhead);
+  } else {
+    const Nearest n = nearestOnRoute(route, at);
+    target = pointAheadOf(route, n, settings.lookAhead);
+    turnAhead = turnAheadOf(route, n, settings.previewDistance);
+  }
+  AutopilotCommand command = pursue(settings, at, {forward.x, forward.z}, speed, target, turnAhead);
 
   if (backOffLeft_ > 0) {
     backOffLeft_ -= dt;
