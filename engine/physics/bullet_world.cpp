@@ -51,16 +51,8 @@ void BulletWorld::Solver::convertJoints(btTypedConstraint** constraints, int num
 void BulletWorld::Dynamics::solveConstraints(btContactSolverInfo& info) {
   rules_.prepare(*getDispatcher());
   // btDiscreteDynamicsWorld::solveConstraints step for step, with IslandBatches in place of
-  // Bullet's island callback. The joints are sorted by Bullet's own (unstable) quick sort on
-  // the same key, so they keep the order Bullet would give them.
-  const int count = getNumConstraints();
-  m_sortedConstraints.resize(count);
-  for (int i = 0; i < count; ++i) m_sortedConstraints[i] = m_constraints[i];
-  m_sortedConstraints.quickSort([](const btTypedConstraint* a, const btTypedConstraint* b) {
-    return IslandBatches::islandOf(*a) < IslandBatches::islandOf(*b);
-  });
-  islands_.begin(*m_constraintSolver, info, count ? &m_sortedConstraints[0] : nullptr, count, getDebugDrawer(),
-                 getDispatcher());
+  // Bullet's island callback (and its sort of the joints by island).
+  islands_.begin(*m_constraintSolver, info, m_constraints, m_sortedConstraints, getDebugDrawer(), getDispatcher());
   m_constraintSolver->prepareSolve(getNumCollisionObjects(), getDispatcher()->getNumManifolds());
   m_islandManager->buildAndProcessIslands(getDispatcher(), this, &islands_);
   islands_.flush();

@@ -9,16 +9,28 @@ int IslandBatches::islandOf(const btTypedConstraint& joint) {
   return a >= 0 ? a : joint.getRigidBodyB().getIslandTag();
 }
 
-void IslandBatches::begin(btConstraintSolver& solver, btContactSolverInfo& info, btTypedConstraint** sorted,
-                          int count, btIDebugDraw* debugDrawer, btDispatcher* dispatcher) {
+void IslandBatches::begin(btConstraintSolver& solver, btContactSolverInfo& info,
+                          const btAlignedObjectArray<btTypedConstraint*>& joints,
+                          btAlignedObjectArray<btTypedConstraint*>& sorted, btIDebugDraw* debugDrawer,
+                          btDispatcher* dispatcher) {
+  const int count = joints.size();
+  byIsland_.resize(count);
+  for (int i = 0; i < count; ++i) byIsland_[i] = {islandOf(*joints[i]), joints[i]};
+  // The quick sort moves elements by its comparisons alone, so sorting (island, joint) pairs
+  // leaves the joints in the order Bullet's sort of the joints themselves would.
+  byIsland_.quickSort([](const IslandJoint& a, const IslandJoint& b) { return a.island < b.island; });
+  sorted.resize(count);
+  islands_.resize(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    sorted[i] = byIsland_[i].joint;
+    islands_[static_cast<size_t>(i)] = byIsland_[i].island;
+  }
   solver_ = &solver;
   info_ = &info;
-  sorted_ = sorted;
+  sorted_ = count ? &sorted[0] : nullptr;
   count_ = count;
   debugDrawer_ = debugDrawer;
   dispatcher_ = dispatcher;
-  islands_.resize(static_cast<size_t>(count));
-  for (int i = 0; i < count; ++i) islands_[static_cast<size_t>(i)] = islandOf(*sorted[i]);
   bodies_.resize(0);
   manifolds_.resize(0);
   joints_.resize(0);

@@ -19,11 +19,14 @@
 #include "engine/ui/joystick.h"
 #include "engine/ui/ui_element.h"
 #include "engine/ui/ui_input.h"
+#include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
+#include "game/bike/moto_controller.h"
 #include "game/content/scenes/game_content.h"
 #include "game/content/scenes/scene_indices.h"
 #include "game/menus/game_prefs.h"
 #include "game/menus/preference_keys.h"
+#include "game/rider/tricks/tricks_controller.h"
 #include "game/session/nexo_relay.h"
 #include "tests/net/free_port.h"
 
@@ -204,6 +207,57 @@ TEST_P(PlayLayout, EveryControlIsOnScreenAndClearOfTheOthersAndOfTheMap) {
   shown.push_back({"Minimapa", map->screenRect(), map});
   expectOnScreenAndApart(shown, GetParam().screen);
 }
+
+/// The trick choice on a screen that shows the whole reference height and on one that does not.
+struct TrickChoice : PlayLayout {
+  UiInput& ui() { return game.system<UiSystem>()->input(); }
+  int32_t chosen() {
+    MotoController* bike = MotoController::Owner(game);
+    const TricksController* tricks = bike ? bike->gameObject().getComponentInChildren<TricksController>(true) : nullptr;
+    return tricks ? tricks->Active.value() : -2;
+  }
+  bool onScreen(const char* name) {
+    for (const Control& c : controls(game))
+      if (c.name == name) return true;
+    return false;
+  }
+};
+
+TEST_P(TrickChoice, EveryTrickCanBeChosenByPressAndByKey) {
+  ASSERT_NE(MotoController::Owner(game), nullptr) << "the local bike is out";
+  const bool column = GetParam().uiSize == 10;
+  EXPECT_EQ(onScreen("Manobra 0"), column);
+  EXPECT_EQ(onScreen("Manobra seguinte"), !column) << "one button in the column's place on a short screen";
+  if (column) {
+    ui().click(*ui().find<Button>("Manobra 2"));
+    game.frame(kFrame);
+    EXPECT_EQ(chosen(), 2);
+  } else {
+    Button* next = ui().find<Button>("Manobra seguinte");
+    ASSERT_NE(next, nullptr);
+    const Text* label = next->gameObject().getComponentInChildren<Text>();
+    for (int32_t expected : {0, 1, 2, 3, -1, 0}) {
+      ui().click(*next);
+      game.frame(kFrame);
+      EXPECT_EQ(chosen(), expected);
+      game.frame(kFrame);
+      EXPECT_EQ(label->text, ui().find<Button>(("Manobra " + std::to_string(expected)).c_str())
+                                 ->gameObject().getComponentInChildren<Text>()->text)
+          << "it shows the choice";
+    }
+  }
+  game.input().setKey(Key::Num0, true);  // the keys choose whichever way the buttons stand
+  game.frame(kFrame);
+  game.input().setKey(Key::Num0, false);
+  game.frame(kFrame);
+  EXPECT_EQ(chosen(), -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(ColumnAndShort, TrickChoice,
+                         testing::Values(PlaySetting{{1280, 720}, 10, true}, PlaySetting{{1280, 720}, 12, true}),
+                         [](const testing::TestParamInfo<PlaySetting>& s) {
+                           return std::to_string(s.param.uiSize * 10);
+                         });
 
 const Vec2 kScreenSizes[] = {{1280, 720}, {1920, 1080}, {1366, 768}, {800, 600}, {1024, 768}, {1280, 1024}};
 std::string sizeName(Vec2 size) { return std::to_string(int(size.x)) + "x" + std::to_string(int(size.y)); }

@@ -14,6 +14,7 @@
 #include "game/content/bikes/bike_fittings.h"
 #include "game/content/content_path.h"
 #include "game/content/rider/rider_seating.h"
+#include "game/content/rider/trick_chooser.h"
 #include "game/rider/hand_controller.h"
 #include "game/rider/moto_anim_controller.h"
 #include "game/rider/tricks/change_trick.h"
@@ -156,27 +157,36 @@ void writeTrickTelemetry(GameObject& bike, json& line) {
 constexpr Key kTrickKeys[] = {Key::Num1, Key::Num2, Key::Num3, Key::Num4, Key::Num5,
                               Key::Num6, Key::Num7, Key::Num8, Key::Num9};
 
-void addChoiceButton(Game& game, Transform& screen, const std::string& label, int32_t value, std::optional<Key> key,
-                     int row) {
-  // Right edge, between the camera switch and the throttle-with-wheelie button,
-  // centred under the camera switch; narrow enough to stay clear of the
-  // minimap on a 5:4 screen, where the centred map comes nearest to the edge.
-  constexpr Vec2 kSize{168, 44};
-  constexpr float kTop = -112, kStep = 48;
-  auto& button = createWidget<Button>(game, "Manobra " + std::to_string(value), screen, {1, 1},
-                                      {-16, kTop - kStep * static_cast<float>(row)}, kSize);
+// Right edge, between the camera switch and the throttle-with-wheelie button,
+// centred under the camera switch; narrow enough to stay clear of the
+// minimap on a 5:4 screen, where the centred map comes nearest to the edge.
+constexpr Vec2 kChoiceSize{168, 44};
+constexpr float kChoiceTop = -112, kChoiceStep = 48;
+
+Vec2 choicePlace(int row) { return {-16, kChoiceTop - kChoiceStep * static_cast<float>(row)}; }
+
+Button& addChoiceFace(Game& game, Transform& screen, const std::string& name, const std::string& label, Color color) {
+  auto& button = createWidget<Button>(game, name, screen, {1, 1}, choicePlace(0), kChoiceSize);
   Image& face = button.gameObject().addComponent<Image>();
   face.rounding = 8;
-  face.color = ChangeTrick::kOtherFace;
+  face.color = color;
   addLabel(button, label, 24);
+  return button;
+}
+
+ChangeTrick& addChoiceButton(Game& game, Transform& screen, const std::string& label, int32_t value,
+                             std::optional<Key> key, int row) {
+  Button& button = addChoiceFace(game, screen, "Manobra " + std::to_string(value), label, ChangeTrick::kOtherFace);
+  button.rectTransform().anchoredPosition = choicePlace(row);
   auto& choice = button.gameObject().addComponent<ChangeTrick>();
-  choice.face = face;
+  choice.face = *button.gameObject().getComponent<Image>();
   choice.value = value;
   choice.key = key;
   Ref<ChangeTrick> target = choice;
   button.onClick.addListener([target] {
     if (ChangeTrick* c = target.get()) c->SelectTrick(c->value);
   });
+  return choice;
 }
 
 }  // namespace
@@ -188,15 +198,23 @@ void registerTrickContent(Game& game) {
 
 void addTrickButtons(Game& game, GameObject& playScreenRoot) {
   Transform& screen = playScreenRoot.transform();
-  addChoiceButton(game, screen, "Sem manobra", -1, Key::Num0, 0);
+  TrickChooser& chooser = playScreenRoot.addComponent<TrickChooser>();
+  auto add = [&](const std::string& label, int32_t value, std::optional<Key> key) {
+    const int row = static_cast<int>(chooser.choices.size());
+    chooser.choices.emplace_back(&addChoiceButton(game, screen, label, value, key, row));
+    chooser.places.push_back(choicePlace(row));
+  };
+  add("Sem manobra", -1, Key::Num0);
   int32_t index = 0;
   for (const json& def : trickDefinitions(game)) {
-    const std::optional<Key> key = index < static_cast<int32_t>(std::size(kTrickKeys))
-                                       ? std::optional<Key>(kTrickKeys[index])
-                                       : std::nullopt;
-    addChoiceButton(game, screen, def.value("name", std::string()), index, key, index + 1);
+    add(def.value("name", std::string()), index,
+        index < static_cast<int32_t>(std::size(kTrickKeys)) ? std::optional<Key>(kTrickKeys[index]) : std::nullopt);
     ++index;
   }
+  Button& next = addChoiceFace(game, screen, "Manobra seguinte", "Sem manobra", ChangeTrick::kChosenFace);
+  chooser.next = Ref<Button>(&next);
+  chooser.nextLabel = Ref<Text>(next.transform().child(0)->gameObject().getComponent<Text>());
+  next.gameObject().setActive(false);
 }
 
 }  // namespace rl

@@ -116,10 +116,11 @@ GameObject& addMapAndOptions(Game& game, const CityLayout& city) {
   return canvas.gameObject();
 }
 
-// The ride's screens are laid out round the edges of a 1280 x 720 reference:
-// a larger UI size grows them only while that whole layout still fits the
-// screen, so no control comes to lie on another.
-constexpr Vec2 kPlayScreensRoom{1080, 720};
+// The ride's screens are laid out round the edges of a 1280 x 720 reference
+// and need 1080 x 600 of it (the trick column, which needs all 720, gives way
+// to one button below that): a larger UI size grows them only while that much
+// still fits the screen, so no control comes to lie on another.
+constexpr Vec2 kPlayScreensRoom{1080, 600};
 
 }  // namespace
 
