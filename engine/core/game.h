@@ -112,7 +112,7 @@ class Game {
   template <class T>
   T* system() const {
     for (auto& s : systems_)
-      if (auto* t = dynamic_cast<T*>(s.get())) return t;
+      if (auto* t = castTo<T>(s.get())) return t;
     return nullptr;
   }
 

@@ -49,6 +49,7 @@ void Game::attach(GameObject& object, std::unique_ptr<Component> component, uint
   c.gameObject_ = &object;
   c.attachOrder_ = nextAttachOrder_++;
   object.components_.push_back(std::move(component));
+  object.componentTypes_.push_back(&typeid(c));
   if (object.destroyRequested_) c.destroyRequested_ = true;
   lookups_.componentAttached(c);
   if (auto* b = dynamic_cast<Behaviour*>(&c)) {
@@ -242,7 +243,10 @@ void Game::removeDestroyed() {
     } else {
       for (auto& c : object->components_)
         if (c->destroyRequested_) lookups_.willRemove(*c);
-      std::erase_if(object->components_, [](auto& c) { return c->destroyRequested_; });
+      if (std::erase_if(object->components_, [](auto& c) { return c->destroyRequested_; }) > 0) {
+        object->componentTypes_.clear();
+        for (auto& c : object->components_) object->componentTypes_.push_back(&typeid(*c));
+      }
     }
   }
   lookups_.dropRemoved();

@@ -18,6 +18,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/ordered_registry.h"
+#include "engine/core/type_cast.h"
 
 namespace rl {
 
@@ -60,7 +61,7 @@ class Lookups {
   using Matcher = bool (*)(const Component&);
   template <class T>
   static bool isA(const Component& c) {
-    return dynamic_cast<const T*>(&c) != nullptr;
+    return castTo<const T>(&c) != nullptr;
   }
 
   struct Bucket;

@@ -11,7 +11,10 @@ GameObject::GameObject(Game& game, std::string name, uint64_t id, CreationKey)
 
 GameObject::~GameObject() {
   // Components go newest first: later ones may depend on earlier ones.
-  while (!components_.empty()) components_.pop_back();
+  while (!components_.empty()) {
+    componentTypes_.pop_back();
+    components_.pop_back();
+  }
 }
 
 void GameObject::setName(std::string name) {

@@ -8,12 +8,14 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/behaviour_hooks.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/core/transform.h"
+#include "engine/core/type_cast.h"
 
 namespace rl {
 
@@ -60,15 +62,19 @@ class GameObject : public Object {
     return component;
   }
 
-  // Lookups by type (dynamic_cast); Transform is found too. Order: components
+  // Lookups by type (castTo: dynamic_cast, a type comparison for a final T); Transform is found too. Order: components
   // in attach order; children depth-first, parents before children.
   template <class T>
   T* getComponent() const {
     if constexpr (std::is_base_of_v<T, Transform>) {
       return const_cast<Transform*>(&transform_);
+    } else if constexpr (kExactlyTyped<T>) {
+      for (size_t i = 0; i < componentTypes_.size(); ++i)
+        if (*componentTypes_[i] == typeid(T)) return static_cast<T*>(components_[i].get());
+      return nullptr;
     } else {
       for (auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (auto* t = castTo<T>(c.get())) return t;
       return nullptr;
     }
   }
@@ -115,14 +121,21 @@ class GameObject : public Object {
   /// `hooks`: the BehaviourHooks the component's type overrides (read for behaviours only).
   void attach(std::unique_ptr<Component> component, uint8_t hooks);
   const GameObject* parentObject() const;
+  /// A final component type: found by its exact type, read from componentTypes_ without
+  /// touching the components themselves.
+  template <class T>
+  static constexpr bool kExactlyTyped = std::is_final_v<T> && requires(Component* c) { static_cast<T*>(c); };
   const GameObject& childObject(int i) const;
   template <class T>
   void collect(std::vector<T*>& out) const {
     if constexpr (std::is_base_of_v<T, Transform>) {
       out.push_back(const_cast<Transform*>(&transform_));
+    } else if constexpr (kExactlyTyped<T>) {
+      for (size_t i = 0; i < componentTypes_.size(); ++i)
+        if (*componentTypes_[i] == typeid(T)) out.push_back(static_cast<T*>(components_[i].get()));
     } else {
       for (auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = castTo<T>(c.get())) out.push_back(t);
     }
   }
   template <class T>
@@ -143,6 +156,7 @@ class GameObject : public Object {
   bool destroyCallbacksDone_ = false;
   Transform transform_{*this};
   std::vector<std::unique_ptr<Component>> components_;
+  std::vector<const std::type_info*> componentTypes_;  // the dynamic type of each of components_
 };
 
 }  // namespace rl

@@ -18,9 +18,7 @@ void ParticleEffect::stop() {
   owed_ = 0;
 }
 
-int ParticleEffect::liveCount() const {
-  return static_cast<int>(std::count_if(pool_.begin(), pool_.end(), [](const Particle& p) { return p.live; }));
-}
+int ParticleEffect::liveCount() const { return live_; }
 
 void ParticleEffect::start() { buildPool(); }
 
@@ -53,6 +51,7 @@ void ParticleEffect::emit() {
   next_ = (next_ + 1) % static_cast<int>(pool_.size());
   GameObject* object = p.object.get();
   if (!object) return;
+  if (!p.live) ++live_;
   p.live = true;
   p.age = 0;
   p.velocity = throwDirection() * speed * random_.range(0.6f, 1.f);
@@ -61,6 +60,7 @@ void ParticleEffect::emit() {
 }
 
 void ParticleEffect::update() {
+  if (!playing_ && live_ == 0) return;  // stopped with nothing in flight: the common case
   float dt = game().time().deltaTime();
   if (playing_ && !pool_.empty()) {
     owed_ += rate * dt;
@@ -73,6 +73,7 @@ void ParticleEffect::update() {
     p.age += dt;
     if (p.age >= lifetime) {
       p.live = false;
+      --live_;
       object->setActive(false);
       continue;
     }
@@ -88,6 +89,7 @@ void ParticleEffect::onDestroy() {
   for (Particle& p : pool_)
     if (GameObject* object = p.object.get()) game().destroy(*object);
   pool_.clear();
+  live_ = 0;
 }
 
 }  // namespace rl

@@ -56,6 +56,7 @@ class ParticleEffect : public Behaviour {
   void buildPool();
 
   bool playing_ = false;
+  int live_ = 0;    // pool slots in flight
   float owed_ = 0;  // particles due but not yet emitted (fractional)
   int next_ = 0;    // pool slot the next emission takes
   std::vector<Particle> pool_;

@@ -11,7 +11,7 @@
 
 namespace rl {
 
-class GroundSurface : public Component {
+class GroundSurface final : public Component {
  public:
   /// Deceleration of a bike rolling on it with every wheel down, as a fraction of gravity.
   float rollingResistance = 0;

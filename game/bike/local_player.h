@@ -14,7 +14,7 @@ namespace rl {
 class NetworkBehaviour;
 
 /// Marks the body of a bike that a bot rides on the device that owns it.
-class BotRider : public Component {};
+class BotRider final : public Component {};
 
 /// True on the owner copy of a bike ridden by this device's player: owned
 /// here, and no BotRider on the bike (`onBike` is any networked behaviour on

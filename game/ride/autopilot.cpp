@@ -41,12 +41,8 @@ Nearest nearestOnRoute(const std::vector<Vec2>& route, Vec2 at) {
   return best;
 }
 
-}  // namespace
-
-Vec2 pointAhead(const std::vector<Vec2>& route, Vec2 at, float distance) {
-  if (route.empty()) return at;
-  if (route.size() == 1) return route[0];
-  Nearest n = nearestOnRoute(route, at);
+/// pointAhead from the route's point nearest to `at` (route of two points or more).
+Vec2 pointAheadOf(const std::vector<Vec2>& route, Nearest n, float distance) {
   float left = n.along + distance;
   size_t i = n.segment;
   // Walk on along the segments; the loop is closed, so this always ends.
@@ -60,9 +56,20 @@ Vec2 pointAhead(const std::vector<Vec2>& route, Vec2 at, float distance) {
   return route[i];
 }
 
+}  // namespace
+
+Vec2 pointAhead(const std::vector<Vec2>& route, Vec2 at, float distance) {
+  if (route.empty()) return at;
+  if (route.size() == 1) return route[0];
+  return pointAheadOf(route, nearestOnRoute(route, at), distance);
+}
+
 float routeTurnAhead(const std::vector<Vec2>& route, Vec2 at, float distance) {
-  const Vec2 here = pointAhead(route, at, 0), next = pointAhead(route, at, 1);
-  const Vec2 there = pointAhead(route, at, distance), beyond = pointAhead(route, at, distance + 1);
+  if (route.size() < 2) return 0;  // every point ahead is the same one: no turn
+  // The four points share the route's point nearest to `at`, found once.
+  const Nearest n = nearestOnRoute(route, at);
+  const Vec2 here = pointAheadOf(route, n, 0), next = pointAheadOf(route, n, 1);
+  const Vec2 there = pointAheadOf(route, n, distance), beyond = pointAheadOf(route, n, distance + 1);
   const Vec2 a = next - here, b = beyond - there;
   if (a.length() < 1e-4f || b.length() < 1e-4f) return 0;
   return std::fabs(std::atan2(cross(a, b), dot(a, b))) * kDegrees;

@@ -7,18 +7,18 @@
 namespace rl {
 
 void ShowNames::lateUpdate() {
-  const std::vector<MotoCamera*> cameras = game().findAll<MotoCamera>();
-  const bool turnToCamera = MotoController::Owner(game()) != nullptr && !cameras.empty();
-  for (MotoController* bike : game().findAll<MotoController>()) {
-    if (bike->isOwner()) continue;
-    GameObject* plate = bike->NamePlate.get();
-    if (!plate || plate->transform().childCount() == 0) continue;
+  const MotoCamera* camera = game().findFirst<MotoCamera>([](const MotoCamera&) { return true; });
+  const bool turnToCamera = MotoController::Owner(game()) != nullptr && camera;
+  game().forEachFound<MotoController>([&](MotoController& bike) {
+    if (bike.isOwner()) return;
+    GameObject* plate = bike.NamePlate.get();
+    if (!plate || plate->transform().childCount() == 0) return;
     Transform& body = *plate->transform().child(0);
-    body.setPosition(bike->transform().position() + Vec3::up() * kNamePlateHeight);
-    if (!turnToCamera) continue;
-    const Vec3 away = body.position() - cameras.front()->transform().position();
+    body.setPosition(bike.transform().position() + Vec3::up() * kNamePlateHeight);
+    if (!turnToCamera) return;
+    const Vec3 away = body.position() - camera->transform().position();
     if (away.sqrLength() > 0) body.setRotation(Quat::lookRotation(away, Vec3::up()));
-  }
+  });
 }
 
 }  // namespace rl
