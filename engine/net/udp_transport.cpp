@@ -89,6 +89,17 @@ uint16_t UdpTransport::localPort() const {
   return enet_socket_get_address(host_->socket, &bound) == 0 ? bound.port : 0;
 }
 
+void UdpTransport::neverThrottle(ENetPeer* peer) {
+  // ENet drops a share of the unreliable packets it is handed whenever a round
+  // trip comes out longer than the last one by twice its variance, which a busy
+  // frame or a jittery link does all the time. State packets are small, one a
+  // tick, and resent until acknowledged, so a drop only makes remote copies
+  // staler. The handshake hands each end the other's settings, so this is set
+  // once connected, on both ends, without telling the other.
+  peer->packetThrottleDeceleration = 0;
+  peer->packetThrottle = peer->packetThrottleLimit;
+}
+
 void UdpTransport::setLimits(ENetPeer* peer) const {
   enet_peer_timeout(peer, settings_.timeoutLimit, settings_.timeoutMinimumMs, settings_.timeoutMaximumMs);
   enet_peer_ping_interval(peer, settings_.pingIntervalMs);
@@ -306,6 +317,7 @@ bool UdpTransport::takeEvent(TransportEvent& event) {
         if (listening_) {  // an incoming connection; a client's own attempt carries its id already
           addPeer(nextConnection_++, e.peer);
         }
+        neverThrottle(e.peer);
         event = {TransportEvent::Kind::Connected, connectionOf(e.peer), Delivery::Reliable, {}};
         return true;
       }

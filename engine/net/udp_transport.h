@@ -155,6 +155,8 @@ class UdpTransport : public Transport {
   bool advanceHello(TransportEvent& event);
   void sendHello(uint32_t nowMs);
   bool takeEvent(TransportEvent& event);
+  /// Keeps ENet from dropping unreliable packets when round trips vary.
+  static void neverThrottle(_ENetPeer* peer);
   void setLimits(_ENetPeer* peer) const;
   void releaseCurrentPacket();
   void addPeer(ConnectionId id, _ENetPeer* peer);

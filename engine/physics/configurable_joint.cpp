@@ -260,7 +260,10 @@ void ConfigurableJoint::applyToConstraints(float h) {
   const btTransform inA = toBt(frameConnectedPosition_ - (connected ? connected->centerOfMass() : Vec3{}),
                                frameConnectedRotation_);
   const btTransform inB = toBt(frameOwnPosition_ - own->centerOfMass(), frameOwnRotation_);
-  constraint_->setFrames(inB, inA);
+  // Setting the frames also works out the joint's angles and offsets from the bodies' poses,
+  // which Bullet does afresh before every solve: only new frames need the call.
+  if (!(constraint_->getFrameOffsetA() == inB) || !(constraint_->getFrameOffsetB() == inA))
+    constraint_->setFrames(inB, inA);
   drive_->configure(inA, inB, h);
   placeDrive();
   if (driveInWorld_ && drive_->isPulling()) wakeBodies();
