@@ -7,7 +7,6 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "game/bike/moto_controller.h"
 #include "game/rider/tricks/change_trick.h"
 #include "game/rider/tricks/tricks_controller.h"
 
@@ -48,7 +47,7 @@ void TrickChooser::update() {
 }
 
 int TrickChooser::shownIndex() {
-  const TricksController* controller = localTricks();
+  const TricksController* controller = localTricks_.get(game());
   const int32_t active = controller ? controller->Active.value() : -1;
   for (size_t i = 0; i < choices.size(); ++i)
     if (choices[i] && choices[i]->value == active) return static_cast<int>(i);
@@ -59,15 +58,6 @@ ChangeTrick* TrickChooser::following() {
   if (choices.empty()) return nullptr;
   const size_t at = static_cast<size_t>(std::max(shownIndex(), 0));
   return choices[(at + 1) % choices.size()].get();
-}
-
-TricksController* TrickChooser::localTricks() {
-  MotoController* bike = MotoController::Owner(game());
-  if (bike != bike_.get()) {
-    bike_ = bike;
-    tricks_ = bike ? bike->gameObject().getComponentInChildren<TricksController>(true) : nullptr;
-  }
-  return tricks_.get();
 }
 
 }  // namespace rl

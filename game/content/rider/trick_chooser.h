@@ -12,6 +12,7 @@
 #include "engine/core/behaviour.h"
 #include "engine/core/ref.h"
 #include "engine/math/vector.h"
+#include "game/rider/tricks/local_tricks.h"
 
 namespace rl {
 
@@ -20,7 +21,6 @@ class ChangeTrick;
 class RectTransform;
 class Text;
 class TricksController;
-class MotoController;
 
 class TrickChooser : public Behaviour {
  public:
@@ -42,10 +42,7 @@ class TrickChooser : public Behaviour {
   /// The choice that follows the local bike's one (the first after the last).
   ChangeTrick* following();
   int shownIndex();
-  TricksController* localTricks();
-
-  Ref<MotoController> bike_;
-  Ref<TricksController> tricks_;
+  LocalTricks localTricks_;
 };
 
 }  // namespace rl

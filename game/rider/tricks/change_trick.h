@@ -13,11 +13,11 @@
 #include "engine/core/input.h"
 #include "engine/core/ref.h"
 #include "engine/math/color.h"
+#include "game/rider/tricks/local_tricks.h"
 
 namespace rl {
 
 class Image;
-class MotoController;
 class TricksController;
 
 class ChangeTrick : public Behaviour {
@@ -36,11 +36,7 @@ class ChangeTrick : public Behaviour {
   void update() override;
 
  private:
-  /// The local bike's controller, looked up again only when the local bike changes.
-  TricksController* localTricks();
-
-  Ref<MotoController> bike_;
-  Ref<TricksController> tricks_;
+  LocalTricks localTricks_;
 };
 
 }  // namespace rl
