@@ -216,6 +216,30 @@ TEST(Exclusion, ExcludingAgainRestoresContact) {
   EXPECT_NEAR(crate.position().y, 0.5f, 0.02f);
 }
 
+TEST(Exclusion, EachPairIsIgnoredOnItsOwnWhateverTheOrderOfItsColliders) {
+  PhysicsScene scene;
+  std::vector<Collider*> c;
+  for (int i = 0; i < 4; ++i)
+    c.push_back(scene.staticBox("c" + std::to_string(i), {10.f * i, 0, 0}, {1, 1, 1}).getComponent<Collider>());
+  struct Change {
+    int a, b;
+    bool ignore;
+  };
+  // c0 ends with more ignored partners than c1..c3, so lookups go through either side's list;
+  // a pair ignored twice is one pair: one lift gives it back.
+  const Change changes[] = {{0, 1, true}, {0, 2, true}, {0, 3, true}, {1, 0, true},
+                            {2, 3, true}, {1, 0, false}, {2, 2, true}};
+  for (const Change& change : changes) scene.physics.ignoreCollision(*c[change.a], *c[change.b], change.ignore);
+  const bool expected[4][4] = {{false, false, true, true},
+                               {false, false, false, false},
+                               {true, false, true, true},
+                               {true, false, true, false}};
+  for (int a = 0; a < 4; ++a)
+    for (int b = 0; b < 4; ++b)
+      EXPECT_EQ(scene.physics.isIgnoringCollision(*c[a], *c[b]), expected[a][b]) << "c" << a << " with c" << b;
+  EXPECT_TRUE(scene.physics.ignoresAnyColliderPair());
+}
+
 TEST(Exclusion, LayersCanBeKeptApart) {
   PhysicsScene scene;
   GameObject& floor = scene.ground();
