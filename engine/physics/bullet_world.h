@@ -14,7 +14,9 @@
 //   replaced by TouchingIslands: bodies sleep and wake together only while
 //   they touch or are jointed, so a body lying near an awake one can sleep;
 // - the solver's convertJoints (virtual), after which the rows of our drive
-//   constraints are given their soft form (DriveConstraint::soften).
+//   constraints are given their soft form (DriveConstraint::soften);
+// - the solver's convertContacts (virtual), after which each contact row's
+//   target velocity and push-out are set by ContactPushOut.
 #include <memory>
 
 #include <btBulletDynamicsCommon.h>
@@ -62,6 +64,7 @@ class BulletWorld {
   class Solver : public btSequentialImpulseConstraintSolver {
    protected:
     void convertJoints(btTypedConstraint** constraints, int numConstraints, const btContactSolverInfo& info) override;
+    void convertContacts(btPersistentManifold** manifolds, int numManifolds, const btContactSolverInfo& info) override;
   };
 
   class Dynamics : public btDiscreteDynamicsWorld {
