@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/game.h"
+#include "engine/core/type_cast.h"
 #include "engine/net/message.h"
 #include "engine/net/network_object.h"
 #include "engine/net/network_system.h"
@@ -282,7 +283,7 @@ void NetworkManager::interpolateTransforms(double seconds) {
   for (auto& [id, object] : spawned_) {
     if (object->isOwner()) continue;
     for (NetworkBehaviour* b : object->networkBehaviours())
-      if (auto* t = dynamic_cast<NetworkTransform*>(b)) t->advance(seconds, tickRate_);
+      if (auto* t = castTo<NetworkTransform>(b)) t->advance(seconds, tickRate_);
   }
 }
 

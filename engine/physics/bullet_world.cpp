@@ -1,5 +1,6 @@
 #include "engine/physics/bullet_world.h"
 
+#include "engine/physics/contact_push_out.h"
 #include "engine/physics/contact_rules.h"
 #include "engine/physics/drive_constraint.h"
 
@@ -45,6 +46,15 @@ void BulletWorld::Solver::convertJoints(btTypedConstraint** constraints, int num
     btSolverConstraint& row = m_tmpSolverNonContactConstraintPool[i];
     const auto* owner = static_cast<const btTypedConstraint*>(row.m_originalContactPoint);
     if (owner && owner->getUserConstraintType() == DriveConstraint::kUserType) DriveConstraint::soften(row);
+  }
+}
+
+void BulletWorld::Solver::convertContacts(btPersistentManifold** manifolds, int numManifolds,
+                                          const btContactSolverInfo& info) {
+  btSequentialImpulseConstraintSolver::convertContacts(manifolds, numManifolds, info);
+  for (int i = 0; i < m_tmpSolverContactConstraintPool.size(); ++i) {
+    btSolverConstraint& row = m_tmpSolverContactConstraintPool[i];
+    ContactPushOut::rewrite(row, m_tmpSolverBodyPool[row.m_solverBodyIdA], m_tmpSolverBodyPool[row.m_solverBodyIdB], info);
   }
 }
 

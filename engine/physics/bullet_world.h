@@ -11,7 +11,9 @@
 //   the solver through IslandBatches (Bullet's own order, without its scan of
 //   every joint per island);
 // - the solver's convertJoints (virtual), after which the rows of our drive
-//   constraints are given their soft form (DriveConstraint::soften).
+//   constraints are given their soft form (DriveConstraint::soften);
+// - the solver's convertContacts (virtual), after which each contact row's
+//   target velocity and push-out are set by ContactPushOut.
 #include <memory>
 
 #include <btBulletDynamicsCommon.h>
@@ -58,6 +60,7 @@ class BulletWorld {
   class Solver : public btSequentialImpulseConstraintSolver {
    protected:
     void convertJoints(btTypedConstraint** constraints, int numConstraints, const btContactSolverInfo& info) override;
+    void convertContacts(btPersistentManifold** manifolds, int numManifolds, const btContactSolverInfo& info) override;
   };
 
   class Dynamics : public btDiscreteDynamicsWorld {

@@ -27,7 +27,6 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -92,7 +91,7 @@ class Physics : public System {
   /// Makes two colliders pass through each other (or collide again); triggers stop reporting them.
   void ignoreCollision(Collider& a, Collider& b, bool ignore = true);
   bool isIgnoringCollision(const Collider& a, const Collider& b) const;
-  bool ignoresAnyColliderPair() const { return !ignoredPairs_.empty(); }
+  bool ignoresAnyColliderPair() const { return ignoredPairCount_ != 0; }
   void ignoreLayerCollision(int layerA, int layerB, bool ignore = true);
   bool isIgnoringLayerCollision(int layerA, int layerB) const;
 
@@ -141,7 +140,6 @@ class Physics : public System {
   void runSubStep(int index, float h);
   void syncPosesToGame();
   void deliver();
-  static uint64_t pairKey(const Collider& a, const Collider& b);
 
   Game& game_;
   std::unique_ptr<ContactRules> rules_;
@@ -154,7 +152,7 @@ class Physics : public System {
   std::vector<RigidBody*> bodies_;   // registered, in hierarchy depth order after each sync
   std::vector<Collider*> colliders_; // registered, in registration order
   std::vector<ConfigurableJoint*> joints_;
-  std::unordered_set<uint64_t> ignoredPairs_;  // read for every contact of every sub-step
+  size_t ignoredPairCount_ = 0;  // pairs ever ignored and not given back, kept in the colliders
   uint32_t ignoredLayers_[32] = {};  // bit b of entry a: layers a and b do not collide
   uint32_t nextColliderId_ = 1;
   bool structureDirty_ = true;
