@@ -58,6 +58,25 @@ void BulletWorld::Solver::convertContacts(btPersistentManifold** manifolds, int 
   }
 }
 
+BulletWorld::Dynamics::Dynamics(btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
+                                btConstraintSolver* solver, btCollisionConfiguration* config,
+                                const ContactRules& rules)
+    : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config), rules_(rules) {
+  // The base made and owns an island manager of Bullet's own; ours takes its place (freed as
+  // the base would free it).
+  if (m_ownsIslandManager) {
+    m_islandManager->~btSimulationIslandManager();
+    btAlignedFree(m_islandManager);
+  }
+  m_islandManager = &touchingIslands_;
+  m_ownsIslandManager = false;
+}
+
+void BulletWorld::Dynamics::calculateSimulationIslands() {
+  touchingIslands_.settle(*this, m_constraints, m_predictiveManifolds);
+  btDiscreteDynamicsWorld::calculateSimulationIslands();
+}
+
 void BulletWorld::Dynamics::solveConstraints(btContactSolverInfo& info) {
   rules_.prepare(*getDispatcher());
   // btDiscreteDynamicsWorld::solveConstraints step for step, with IslandBatches in place of

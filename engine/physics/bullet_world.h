@@ -10,6 +10,9 @@
 //   bounciness just before the solver reads them, and where the islands go to
 //   the solver through IslandBatches (Bullet's own order, without its scan of
 //   every joint per island);
+// - calculateSimulationIslands (virtual) and the world's island manager,
+//   replaced by TouchingIslands: bodies sleep and wake together only while
+//   they touch or are jointed, so a body lying near an awake one can sleep;
 // - the solver's convertJoints (virtual), after which the rows of our drive
 //   constraints are given their soft form (DriveConstraint::soften);
 // - the solver's convertContacts (virtual), after which each contact row's
@@ -19,6 +22,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "engine/physics/island_batches.h"
+#include "engine/physics/touching_islands.h"
 
 namespace rl {
 
@@ -67,15 +71,16 @@ class BulletWorld {
    public:
     Dynamics(btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
              btConstraintSolver* solver, btCollisionConfiguration* config,
-             const ContactRules& rules)
-        : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config), rules_(rules) {}
+             const ContactRules& rules);
 
    protected:
+    void calculateSimulationIslands() override;
     void solveConstraints(btContactSolverInfo& info) override;
 
    private:
     const ContactRules& rules_;
     IslandBatches islands_;
+    TouchingIslands touchingIslands_;
   };
 
   btDefaultCollisionConfiguration config_;
