@@ -2,7 +2,8 @@
 // control a player can reach lies wholly on screen, no two controls cover each
 // other, none covers the menu's turning display stand (the plinth and the bike
 // on it, at any angle of its turn) and none covers the play screen's minimap
-// or a reading of the play screen (the speed, the earnings, the frame rate).
+// or a reading of the play screen (the speed, the earnings, the frame rate,
+// the lobby's code), with the rider up or down.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -316,7 +317,8 @@ INSTANTIATE_TEST_SUITE_P(ColumnAndShort, TrickChoice,
                            return std::to_string(s.param.uiSize * 10);
                          });
 
-const Vec2 kScreenSizes[] = {{1280, 720}, {1920, 1080}, {1366, 768}, {800, 600}, {1024, 768}, {1280, 1024}, {1024, 600}};
+const Vec2 kScreenSizes[] = {{1280, 720}, {1920, 1080}, {1366, 768}, {800, 600},
+                             {1024, 768}, {1280, 1024}, {1024, 600}};
 /// A 21:9 screen, where the height the ride's screens need is what bounds their growth.
 constexpr Vec2 kUltrawide{2560, 1080};
 std::string sizeName(Vec2 size) { return std::to_string(int(size.x)) + "x" + std::to_string(int(size.y)); }
