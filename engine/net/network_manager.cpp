@@ -281,8 +281,7 @@ void NetworkManager::interpolateTransforms(double seconds) {
   if (!isRunning()) return;
   for (auto& [id, object] : spawned_) {
     if (object->isOwner()) continue;
-    for (NetworkBehaviour* b : object->networkBehaviours())
-      if (auto* t = dynamic_cast<NetworkTransform*>(b)) t->advance(seconds, tickRate_);
+    for (NetworkTransform* t : object->networkTransforms()) t->advance(seconds, tickRate_);
   }
 }
 

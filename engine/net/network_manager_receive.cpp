@@ -5,6 +5,7 @@
 #include <bit>
 
 #include "engine/core/game.h"
+#include "engine/core/type_cast.h"
 #include "engine/net/message.h"
 #include "engine/net/network_manager.h"
 #include "engine/net/network_object.h"
@@ -105,7 +106,7 @@ class NetworkManager::PacketReceiver : public MessageHandler {
     TransformState pose;
     readBlockPose(r, tick, pose);
     if (!r.ok()) return drop(DropReason::MalformedBody), false;
-    auto* t = dynamic_cast<NetworkTransform*>(object.networkBehaviour(behaviour));
+    auto* t = castTo<NetworkTransform>(object.networkBehaviour(behaviour));
     if (!t) return drop(DropReason::UnknownBehaviour), true;
     takePose(object, *t, widenTick(t->newestTick(), tick), pose);
     return true;
@@ -148,7 +149,7 @@ class NetworkManager::ServerReceiver : public PacketReceiver {
   void onTransform(const TransformMessage& msg) override {
     NetworkBehaviour* b = ownedBehaviour(msg.objectId, msg.behaviour);
     if (!b) return;
-    auto* t = dynamic_cast<NetworkTransform*>(b);
+    auto* t = castTo<NetworkTransform>(b);
     if (!t) return drop(DropReason::UnknownBehaviour);
     takePose(*m_.spawnedObject(msg.objectId), *t, msg.tick, msg.pose);
   }
@@ -223,7 +224,7 @@ class NetworkManager::ClientReceiver : public PacketReceiver {
   void onTransform(const TransformMessage& msg) override {
     NetworkBehaviour* b = remoteBehaviour(msg.objectId, msg.behaviour);
     if (!b) return;
-    auto* t = dynamic_cast<NetworkTransform*>(b);
+    auto* t = castTo<NetworkTransform>(b);
     if (!t) return drop(DropReason::UnknownBehaviour);
     takePose(*m_.spawnedObject(msg.objectId), *t, msg.tick, msg.pose);
   }

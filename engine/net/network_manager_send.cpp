@@ -3,6 +3,7 @@
 // objects it owns (owed as latest state), and whatever events queued up
 // meanwhile; then to each peer its reliable packets and one state packet.
 #include "engine/core/game.h"
+#include "engine/core/type_cast.h"
 #include "engine/net/message.h"
 #include "engine/net/network_manager.h"
 #include "engine/net/network_object.h"
@@ -71,10 +72,9 @@ void NetworkManager::oweOwnedPoses() {
   for (auto& [id, object] : spawned_) {
     if (object->ownerClientId() != localClientId_) continue;
     const std::vector<Peer*> peers = recipients(*object);
-    for (NetworkBehaviour* b : object->networkBehaviours()) {
-      auto* t = dynamic_cast<NetworkTransform*>(b);
-      if (!t || !t->poseOwedAt(tick_)) continue;
-      for (Peer* p : peers) p->owed.owe({id, StateEntryKind::Pose, b->behaviourIndex()});
+    for (NetworkTransform* t : object->networkTransforms()) {
+      if (!t->poseOwedAt(tick_)) continue;
+      for (Peer* p : peers) p->owed.owe({id, StateEntryKind::Pose, t->behaviourIndex()});
     }
   }
 }
@@ -172,7 +172,7 @@ bool NetworkManager::writeOwedEntry(const StateKey& key, StateBlockWriter& block
     block.variable(key.slot, value);
     return true;
   }
-  auto* t = dynamic_cast<NetworkTransform*>(object->networkBehaviour(key.slot));
+  auto* t = castTo<NetworkTransform>(object->networkBehaviour(key.slot));
   if (!t) return false;
   // The owner sends the pose it shows now; the server passes on the newest it took.
   const bool own = object->ownerClientId() == localClientId_;

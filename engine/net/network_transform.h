@@ -16,7 +16,7 @@
 
 namespace rl {
 
-class NetworkTransform : public NetworkBehaviour {
+class NetworkTransform final : public NetworkBehaviour {
  public:
   /// Interpolate between received poses; when off, remote copies jump to each newest pose.
   bool interpolate = true;
