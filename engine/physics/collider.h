@@ -18,6 +18,7 @@
 // size setter is called.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/core/behaviour.h"
 #include "engine/math/quaternion.h"
@@ -99,9 +100,10 @@ class Collider : public Behaviour {
   bool shapeDirty_ = true;
   bool registered_ = false;
   bool warnedStaticOnly_ = false;
-  /// Ignored pairs (Physics::ignoreCollision) this collider is in: most colliders have none,
-  /// which spares the pair lookup for every contact and every new overlap.
-  int ignoredPairCount_ = 0;
+  /// Ids of the colliders this one is ignoring (Physics::ignoreCollision), unordered. Read for
+  /// every contact of every sub-step: most colliders have none, a bike's a handful, so a scan
+  /// of the shorter of two such lists is the whole lookup.
+  std::vector<uint32_t> ignoredIds_;
 
   void rebuildShape();
   /// Recomputes the pose relative to the attached body's object; true when it changed.

@@ -375,19 +375,29 @@ void Physics::deliver() {
 
 // ---- filtering ----------------------------------------------------------------------------------
 
-uint64_t Physics::pairKey(const Collider& a, const Collider& b) {
-  const uint64_t lo = std::min(a.id(), b.id()), hi = std::max(a.id(), b.id());
-  return (lo << 32) | hi;
+namespace {
+
+bool contains(const std::vector<uint32_t>& ids, uint32_t id) {
+  return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
+
+}  // namespace
 
 void Physics::ignoreCollision(Collider& a, Collider& b, bool ignore) {
   // Ids are given on first registration; a collider not yet enabled gets its id now.
   for (Collider* c : {&a, &b})
     if (c->id_ == 0) c->id_ = nextColliderId_++;
-  const int change = ignore ? static_cast<int>(ignoredPairs_.insert(pairKey(a, b)).second)
-                            : -static_cast<int>(ignoredPairs_.erase(pairKey(a, b)));
-  a.ignoredPairCount_ += change;
-  if (&b != &a) b.ignoredPairCount_ += change;
+  if (contains(a.ignoredIds_, b.id_) != ignore) {
+    if (ignore) {
+      a.ignoredIds_.push_back(b.id_);
+      if (&b != &a) b.ignoredIds_.push_back(a.id_);
+      ++ignoredPairCount_;
+    } else {
+      std::erase(a.ignoredIds_, b.id_);
+      std::erase(b.ignoredIds_, a.id_);
+      --ignoredPairCount_;
+    }
+  }
   refreshPair(a, b);
 }
 
@@ -415,7 +425,8 @@ void Physics::refreshPair(const Collider& a, const Collider& b) {
 }
 
 bool Physics::isIgnoringCollision(const Collider& a, const Collider& b) const {
-  return a.ignoredPairCount_ > 0 && b.ignoredPairCount_ > 0 && ignoredPairs_.count(pairKey(a, b)) != 0;
+  if (a.ignoredIds_.empty() || b.ignoredIds_.empty()) return false;
+  return a.ignoredIds_.size() <= b.ignoredIds_.size() ? contains(a.ignoredIds_, b.id_) : contains(b.ignoredIds_, a.id_);
 }
 
 void Physics::ignoreLayerCollision(int layerA, int layerB, bool ignore) {

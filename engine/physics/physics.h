@@ -8,14 +8,13 @@
 //
 // Sub-steps. Each step is integrated as subSteps() equal sub-steps (default 6
 // of 1/300 s at the engine's 0.02 s). The game sees one step: forces it adds
-// act over the whole step, events and transforms are updated once. The reason
-// is a cap inside Bullet's pose integration: above pi/4 rad in one integration
-// step it builds the turn from a cut angle, so at 0.02 s a wheel above 39 rad/s
-// (45 km/h on a 0.3 m wheel) turns wrongly (150 rad/s turns as 101). Wheels
-// roll at up to 170 rad/s (195 km/h on 0.32 m wheels); with 6 sub-steps the
-// turn is exact to 235 rad/s (5: 196, 4: 157). Why not fewer: see the physics
-// section of docs/architecture.md. The tests measure it; bench_physics
-// measures the cost.
+// act over the whole step, events and transforms are updated once. Sub-steps
+// keep joints and contacts stiff; a body's turn is exact at any count (Bullet
+// alone cuts a turn above pi/4 rad per integration step, and the layer turns
+// such bodies exactly), so wheels rolling at up to 170 rad/s (195 km/h on
+// 0.32 m wheels) and spinning at 400 rad/s in the air show their real spin.
+// Why not fewer: see the physics section of docs/architecture.md. The tests
+// measure it; bench_physics measures the cost.
 //
 // Determinism: the same inputs in the same order give the same results.
 //
@@ -27,7 +26,6 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -92,7 +90,7 @@ class Physics : public System {
   /// Makes two colliders pass through each other (or collide again); triggers stop reporting them.
   void ignoreCollision(Collider& a, Collider& b, bool ignore = true);
   bool isIgnoringCollision(const Collider& a, const Collider& b) const;
-  bool ignoresAnyColliderPair() const { return !ignoredPairs_.empty(); }
+  bool ignoresAnyColliderPair() const { return ignoredPairCount_ != 0; }
   void ignoreLayerCollision(int layerA, int layerB, bool ignore = true);
   bool isIgnoringLayerCollision(int layerA, int layerB) const;
 
@@ -141,7 +139,6 @@ class Physics : public System {
   void runSubStep(int index, float h);
   void syncPosesToGame();
   void deliver();
-  static uint64_t pairKey(const Collider& a, const Collider& b);
 
   Game& game_;
   std::unique_ptr<ContactRules> rules_;
@@ -154,7 +151,7 @@ class Physics : public System {
   std::vector<RigidBody*> bodies_;   // registered, in hierarchy depth order after each sync
   std::vector<Collider*> colliders_; // registered, in registration order
   std::vector<ConfigurableJoint*> joints_;
-  std::unordered_set<uint64_t> ignoredPairs_;  // read for every contact of every sub-step
+  size_t ignoredPairCount_ = 0;  // pairs ever ignored and not given back, kept in the colliders
   uint32_t ignoredLayers_[32] = {};  // bit b of entry a: layers a and b do not collide
   uint32_t nextColliderId_ = 1;
   bool structureDirty_ = true;

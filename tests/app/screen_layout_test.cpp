@@ -1,7 +1,9 @@
 // The menu's and the play screen's layouts on common screen sizes: every
 // control a player can reach lies wholly on screen, no two controls cover each
 // other, none covers the menu's turning display stand (the plinth and the bike
-// on it, at any angle of its turn) and none covers the play screen's minimap.
+// on it, at any angle of its turn) and none covers the play screen's minimap
+// or a reading of the play screen (the speed, the earnings, the frame rate,
+// the lobby's code), with the rider up or down.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +17,7 @@
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/joystick.h"
 #include "engine/ui/ui_element.h"
@@ -26,6 +29,8 @@
 #include "game/content/scenes/scene_indices.h"
 #include "game/menus/game_prefs.h"
 #include "game/menus/preference_keys.h"
+#include "game/rider/crash/moto_status.h"
+#include "game/rider/crash/respawn_button.h"
 #include "game/rider/tricks/tricks_controller.h"
 #include "game/session/nexo_relay.h"
 #include "tests/net/free_port.h"
@@ -61,6 +66,31 @@ std::vector<Control> controls(Game& game) {
     if (e->visible() && e->takesPress() && !dynamic_cast<Joystick*>(e) && overlap(e->screenRect(), screen))
       found.push_back({e->gameObject().name(), e->screenRect(), e});
   return found;
+}
+
+/// What a player reads on the screen beside the controls: every shown text of a
+/// screen-space canvas that is not part of one of `parts` (a button's label,
+/// the map's place names). Texts in the world (names over the riders) are left out.
+std::vector<Control> readings(Game& game, const std::vector<Control>& parts) {
+  const Rect screen{{0, 0}, game.input().screenSize()};
+  auto partOfOne = [&parts](const Text& t) {
+    return std::any_of(parts.begin(), parts.end(), [&t](const Control& p) {
+      return p.element && t.transform().isChildOf(p.element->transform());
+    });
+  };
+  std::vector<Control> found;
+  for (Text* t : game.findAll<Text>()) {
+    const Canvas* canvas = t->gameObject().getComponentInParent<Canvas>();
+    if (!t->visible() || t->text.empty() || !canvas || canvas->renderMode != Canvas::RenderMode::ScreenSpace ||
+        !overlap(t->screenRect(), screen) || partOfOne(*t))
+      continue;
+    found.push_back({t->gameObject().name(), t->screenRect(), t});
+  }
+  return found;
+}
+
+bool named(const std::vector<Control>& shown, const std::string& name) {
+  return std::any_of(shown.begin(), shown.end(), [&name](const Control& c) { return c.name == name; });
 }
 
 void expectOnScreenAndApart(const std::vector<Control>& shown, Vec2 screen) {
@@ -170,8 +200,9 @@ TEST_P(MenuLayout, TheRecommendedGamesPanelShutsOutTheMenuUntilClosedAndOpensAga
 }
 
 /// The solo ride's screen at a screen size, a UI size (tenths) and a control
-/// mode; its session runs over an in-memory transport rather than the solo
-/// UDP port another program may hold.
+/// mode, with every reading it can show (the frame rate, a lobby's code); its
+/// session runs over an in-memory transport rather than the solo UDP port
+/// another program may hold.
 struct PlaySetting {
   Vec2 screen;
   int uiSize;
@@ -189,6 +220,7 @@ struct PlayLayout : testing::TestWithParam<PlaySetting> {
     game.context().get<SoloPort>().port = test::freeUdpPort();
     write(prefsOf(game), kUiSize, GetParam().uiSize);
     write(prefsOf(game), kControllerMode, GetParam().joystick ? 1 : 0);
+    write(prefsOf(game), kShowFps, 1);
     registerGameContent(game);
     write(prefsOf(game), kMode, kModeSolo);
     game.scenes().load(kPlayScene);
@@ -196,15 +228,41 @@ struct PlayLayout : testing::TestWithParam<PlaySetting> {
     if (NetworkManager* net = NetworkManager::instance(game))
       net->setTransport(std::make_unique<InMemoryTransport>(hub, "solo"));
     game.runFor(0.2f, kFrame);
+    if (auto sessions = game.findAll<NexoRelay>(); !sessions.empty()) sessions.front()->lobby.id = kLobbyId;
+    // The counter's first reading comes after half a second of real time.
+    if (Text* fps = game.findFirst<Text>([](const Text& t) { return t.gameObject().name() == "FPS"; }))
+      fps->text = "60 FPS";
+    game.frame(kFrame);
+  }
+
+  static constexpr const char* kLobbyId = "9f3c61d0a4b27e85c1d6f0a3";  // as long as the lobby service's
+
+  /// The controls, the map and the readings shown now.
+  std::vector<Control> screenParts() {
+    std::vector<Control> shown = controls(game);
+    if (const Image* map = game.findFirst<Image>([](const Image& i) { return i.gameObject().name() == "Minimapa"; }))
+      shown.push_back({"Minimapa", map->screenRect(), map});
+    const std::vector<Control> read = readings(game, shown);
+    shown.insert(shown.end(), read.begin(), read.end());
+    return shown;
   }
 };
 
-TEST_P(PlayLayout, EveryControlIsOnScreenAndClearOfTheOthersAndOfTheMap) {
-  std::vector<Control> shown = controls(game);
+TEST_P(PlayLayout, EveryControlAndReadingIsOnScreenAndClearOfTheOthersAndOfTheMap) {
+  const std::vector<Control> shown = screenParts();
   ASSERT_GE(shown.size(), 10u) << "the driving controls, the tricks, the camera switch, Sair";
-  const Image* map = game.findFirst<Image>([](const Image& i) { return i.gameObject().name() == "Minimapa"; });
-  ASSERT_NE(map, nullptr);
-  shown.push_back({"Minimapa", map->screenRect(), map});
+  for (const char* part : {"Minimapa", "Sair", "Velocidade", "Unidade", "Ganhos", "FPS", "Codigo da sala"})
+    EXPECT_TRUE(named(shown, part)) << part << " is shown";
+  expectOnScreenAndApart(shown, GetParam().screen);
+}
+
+TEST_P(PlayLayout, TheButtonToGetUpAfterACrashCoversNothing) {
+  MotoController* bike = MotoController::Owner(game);
+  ASSERT_NE(bike, nullptr) << "the local bike is out";
+  bike->gameObject().getComponent<MotoStatus>()->dislodged.setValue(true);
+  game.frame(kFrame);
+  const std::vector<Control> shown = screenParts();
+  ASSERT_TRUE(named(shown, kRespawnButtonName));
   expectOnScreenAndApart(shown, GetParam().screen);
 }
 
@@ -259,7 +317,10 @@ INSTANTIATE_TEST_SUITE_P(ColumnAndShort, TrickChoice,
                            return std::to_string(s.param.uiSize * 10);
                          });
 
-const Vec2 kScreenSizes[] = {{1280, 720}, {1920, 1080}, {1366, 768}, {800, 600}, {1024, 768}, {1280, 1024}};
+const Vec2 kScreenSizes[] = {{1280, 720}, {1920, 1080}, {1366, 768}, {800, 600},
+                             {1024, 768}, {1280, 1024}, {1024, 600}};
+/// A 21:9 screen, where the height the ride's screens need is what bounds their growth.
+constexpr Vec2 kUltrawide{2560, 1080};
 std::string sizeName(Vec2 size) { return std::to_string(int(size.x)) + "x" + std::to_string(int(size.y)); }
 
 INSTANTIATE_TEST_SUITE_P(ScreenSizes, MenuLayout, testing::ValuesIn(kScreenSizes),
@@ -267,8 +328,10 @@ INSTANTIATE_TEST_SUITE_P(ScreenSizes, MenuLayout, testing::ValuesIn(kScreenSizes
 
 /// Every screen at every UI size the options offer, in both control modes.
 std::vector<PlaySetting> playSettings() {
+  std::vector<Vec2> screens(std::begin(kScreenSizes), std::end(kScreenSizes));
+  screens.push_back(kUltrawide);
   std::vector<PlaySetting> all;
-  for (Vec2 screen : kScreenSizes)
+  for (Vec2 screen : screens)
     for (int size = kUiSizeMin; size <= kUiSizeMax; ++size)
       for (bool joystick : {true, false}) all.push_back({screen, size, joystick});
   return all;

@@ -182,9 +182,10 @@ Button& addJobButton(Game& game, GameObject& screen, const char* name, Vec2 posi
   return button;
 }
 
-// Under the options button.
+// Right of the options button, on its row: below it the left edge belongs to
+// the steering buttons and the wheelie button once the screen is short.
 Text& addEarnings(Game& game, GameObject& screen) {
-  Text& text = createWidget<Text>(game, kEarningsTextName, screen.transform(), {0, 1}, {24, -258}, {300, 50});
+  Text& text = createWidget<Text>(game, kEarningsTextName, screen.transform(), {0, 1}, {196, -190}, {210, 50});
   text.fontSize = 36;
   text.alignment = TextAnchor::MiddleLeft;
   text.color = {0.55f, 0.95f, 0.45f, 1};

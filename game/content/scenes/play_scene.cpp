@@ -109,8 +109,10 @@ GameObject& addMapAndOptions(Game& game, const CityLayout& city) {
   canvas.sortingOrder = 10;
   buildPlayMinimap(game, canvas, city);
   buildOptionsPanel(game, canvas, OptionsPlace::Play, {0, 1}, {24, -190});
-  auto& fps = createWidget<Text>(game, "FPS", canvas.transform(), {0.5f, 1}, {-250, -16}, {140, 34});
+  // Above the speed readout's unit, right of its digits.
+  auto& fps = createWidget<Text>(game, "FPS", canvas.transform(), {0, 1}, {202, -16}, {100, 30});
   fps.fontSize = 22;
+  fps.alignment = TextAnchor::MiddleLeft;
   fps.color = {0.9f, 1.0f, 0.6f};
   fps.gameObject().addComponent<FpsCounter>();
   return canvas.gameObject();

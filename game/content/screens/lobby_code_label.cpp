@@ -27,7 +27,9 @@ class LobbyCodeText : public Behaviour {
 }  // namespace
 
 void addLobbyCodeLabel(Game& game, GameObject& screen) {
-  auto& label = createWidget<Text>(game, "Codigo da sala", screen.transform(), {0, 1}, {24, -315}, {420, 30});
+  // On the row of the options button and the earnings, below the line where
+  // the crash screen's button ends in the top middle.
+  auto& label = createWidget<Text>(game, "Codigo da sala", screen.transform(), {0, 1}, {416, -206}, {420, 28});
   label.fontSize = 18;
   label.alignment = TextAnchor::MiddleLeft;
   label.outlineWidth = 1.5f;
