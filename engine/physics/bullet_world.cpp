@@ -1,5 +1,6 @@
 #include "engine/physics/bullet_world.h"
 
+#include "engine/physics/contact_push_out.h"
 #include "engine/physics/contact_rules.h"
 #include "engine/physics/drive_constraint.h"
 
@@ -46,6 +47,34 @@ void BulletWorld::Solver::convertJoints(btTypedConstraint** constraints, int num
     const auto* owner = static_cast<const btTypedConstraint*>(row.m_originalContactPoint);
     if (owner && owner->getUserConstraintType() == DriveConstraint::kUserType) DriveConstraint::soften(row);
   }
+}
+
+void BulletWorld::Solver::convertContacts(btPersistentManifold** manifolds, int numManifolds,
+                                          const btContactSolverInfo& info) {
+  btSequentialImpulseConstraintSolver::convertContacts(manifolds, numManifolds, info);
+  for (int i = 0; i < m_tmpSolverContactConstraintPool.size(); ++i) {
+    btSolverConstraint& row = m_tmpSolverContactConstraintPool[i];
+    ContactPushOut::rewrite(row, m_tmpSolverBodyPool[row.m_solverBodyIdA], m_tmpSolverBodyPool[row.m_solverBodyIdB], info);
+  }
+}
+
+BulletWorld::Dynamics::Dynamics(btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
+                                btConstraintSolver* solver, btCollisionConfiguration* config,
+                                const ContactRules& rules)
+    : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config), rules_(rules) {
+  // The base made and owns an island manager of Bullet's own; ours takes its place (freed as
+  // the base would free it).
+  if (m_ownsIslandManager) {
+    m_islandManager->~btSimulationIslandManager();
+    btAlignedFree(m_islandManager);
+  }
+  m_islandManager = &touchingIslands_;
+  m_ownsIslandManager = false;
+}
+
+void BulletWorld::Dynamics::calculateSimulationIslands() {
+  touchingIslands_.settle(*this, m_constraints, m_predictiveManifolds);
+  btDiscreteDynamicsWorld::calculateSimulationIslands();
 }
 
 void BulletWorld::Dynamics::solveConstraints(btContactSolverInfo& info) {

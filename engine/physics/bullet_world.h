@@ -10,13 +10,19 @@
 //   bounciness just before the solver reads them, and where the islands go to
 //   the solver through IslandBatches (Bullet's own order, without its scan of
 //   every joint per island);
+// - calculateSimulationIslands (virtual) and the world's island manager,
+//   replaced by TouchingIslands: bodies sleep and wake together only while
+//   they touch or are jointed, so a body lying near an awake one can sleep;
 // - the solver's convertJoints (virtual), after which the rows of our drive
-//   constraints are given their soft form (DriveConstraint::soften).
+//   constraints are given their soft form (DriveConstraint::soften);
+// - the solver's convertContacts (virtual), after which each contact row's
+//   target velocity and push-out are set by ContactPushOut.
 #include <memory>
 
 #include <btBulletDynamicsCommon.h>
 
 #include "engine/physics/island_batches.h"
+#include "engine/physics/touching_islands.h"
 
 namespace rl {
 
@@ -58,21 +64,23 @@ class BulletWorld {
   class Solver : public btSequentialImpulseConstraintSolver {
    protected:
     void convertJoints(btTypedConstraint** constraints, int numConstraints, const btContactSolverInfo& info) override;
+    void convertContacts(btPersistentManifold** manifolds, int numManifolds, const btContactSolverInfo& info) override;
   };
 
   class Dynamics : public btDiscreteDynamicsWorld {
    public:
     Dynamics(btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
              btConstraintSolver* solver, btCollisionConfiguration* config,
-             const ContactRules& rules)
-        : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config), rules_(rules) {}
+             const ContactRules& rules);
 
    protected:
+    void calculateSimulationIslands() override;
     void solveConstraints(btContactSolverInfo& info) override;
 
    private:
     const ContactRules& rules_;
     IslandBatches islands_;
+    TouchingIslands touchingIslands_;
   };
 
   btDefaultCollisionConfiguration config_;

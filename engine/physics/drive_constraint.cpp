@@ -81,14 +81,13 @@ void DriveConstraint::getInfo2(btConstraintInfo2* info) {
 }
 
 bool DriveConstraint::isPulling() {
-  constexpr float kCrawl = 1e-3f;  // m/s or rad/s
   collectRows();
-  return fastestDriveSpeed_ > kCrawl;
+  return pulling_;
 }
 
 void DriveConstraint::collectRows() {
   rowCount_ = 0;
-  fastestDriveSpeed_ = 0;
+  pulling_ = false;
   const btTransform frameA = m_rbA.getCenterOfMassTransform() * frameInA_;
   const btTransform frameB = m_rbB.getCenterOfMassTransform() * frameInB_;
   addLinearRows(frameA, frameB);
@@ -153,6 +152,24 @@ void DriveConstraint::addAngularRows(const btTransform& frameA, const btTransfor
              swing.maximumForce, swing.useAcceleration, Bound::Both);
 }
 
+bool DriveConstraint::movesTowardsTarget(const Row& row, float squaredFrequency) const {
+  constexpr float kCrawl = 1e-3f;    // m/s or rad/s
+  constexpr float kSettled = 1e-3f;  // m or rad
+  // A drive swinging within kSettled of where it rests moves at most kSettled·ω (ω its natural
+  // frequency along the row): slower relative motion is a jolt about that rest (a bike lying
+  // still, nudged), not progress towards the target.
+  const float jolt = std::max(kCrawl, kSettled * std::sqrt(squaredFrequency));
+  return std::abs(row.target) > kCrawl && std::abs(relativeSpeed(row)) > jolt;
+}
+
+float DriveConstraint::relativeSpeed(const Row& row) const {
+  const btVector3& turnA = row.angular ? row.axis : row.armA;
+  const btVector3& turnB = row.angular ? row.axis : row.armB;
+  float speed = turnB.dot(m_rbB.getAngularVelocity()) - turnA.dot(m_rbA.getAngularVelocity());
+  if (!row.angular) speed += row.axis.dot(m_rbB.getLinearVelocity() - m_rbA.getLinearVelocity());
+  return speed;
+}
+
 void DriveConstraint::addRow(bool angular, const btVector3& axis, const btVector3& rA, const btVector3& rB,
                              float error, float targetVelocity, float spring, float damper, float maximumForce,
                              bool useAcceleration, Bound bound) {
@@ -176,7 +193,7 @@ void DriveConstraint::addRow(bool angular, const btVector3& axis, const btVector
   const float stiffness = h * spring + damper;
   if (stiffness <= 0) return;
   row.target = (-spring * error + damper * targetVelocity) / stiffness;
-  if (bound == Bound::Both) fastestDriveSpeed_ = std::max(fastestDriveSpeed_, std::abs(row.target));
+  if (bound == Bound::Both && movesTowardsTarget(row, spring * inverseMass)) pulling_ = true;
   row.cfm = 1.f / (h * stiffness);  // soften() scales it by the row's effective mass
   const float limit = std::isfinite(maximumForce) ? maximumForce * h : SIMD_INFINITY;
   row.lower = bound == Bound::AtLeastZero ? 0.f : -limit;

@@ -38,8 +38,12 @@ class DriveConstraint : public btTypedConstraint {
   /// Turns a solver row set up from getInfo2 (softness per unit mass in m_cfm) into its soft form.
   static void soften(btSolverConstraint& row);
 
-  /// Whether a drive still pulls its bodies towards a target (a drive speed above a crawl):
-  /// such bodies are kept awake, or a slow oscillation would freeze short of its target.
+  /// Whether a drive is still moving its bodies towards a target: along some drive row it asks
+  /// for a speed, and the bodies move along the row faster than a jolt about its rest (see
+  /// movesTowardsTarget). Such bodies are kept awake, or a slow oscillation would freeze short
+  /// of its target. A drive that holds a steady load (a suspension under a bike lying still)
+  /// asks for a speed its bodies do not take, and a drive that only damps asks for none:
+  /// neither keeps its bodies awake.
   bool isPulling();
 
   void getInfo1(btConstraintInfo1* info) override;
@@ -58,6 +62,11 @@ class DriveConstraint : public btTypedConstraint {
 
   /// Works out this sub-step's rows from the bodies' current state.
   void collectRows();
+  /// Whether a drive row still moves its bodies: it asks for a speed, and they move along it
+  /// faster than a jolt about its rest (`squaredFrequency`: spring over the row's effective mass).
+  bool movesTowardsTarget(const Row& row, float squaredFrequency) const;
+  /// The bodies' relative speed along a row (the row's Jacobian times their velocities).
+  float relativeSpeed(const Row& row) const;
   void addRow(bool angular, const btVector3& axis, const btVector3& rA, const btVector3& rB, float error,
               float targetVelocity, float spring, float damper, float maximumForce, bool useAcceleration,
               Bound bound);
@@ -70,7 +79,7 @@ class DriveConstraint : public btTypedConstraint {
   float h_ = 0.005f;
   Row rows_[9];
   int rowCount_ = 0;
-  float fastestDriveSpeed_ = 0;  // largest drive row target speed of the last collectRows
+  bool pulling_ = false;  // isPulling, as of the last collectRows
 };
 
 }  // namespace rl

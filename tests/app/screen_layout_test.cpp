@@ -316,7 +316,9 @@ INSTANTIATE_TEST_SUITE_P(ColumnAndShort, TrickChoice,
                            return std::to_string(s.param.uiSize * 10);
                          });
 
-const Vec2 kScreenSizes[] = {{1280, 720}, {1920, 1080}, {1366, 768}, {800, 600}, {1024, 768}, {1280, 1024}};
+const Vec2 kScreenSizes[] = {{1280, 720}, {1920, 1080}, {1366, 768}, {800, 600}, {1024, 768}, {1280, 1024}, {1024, 600}};
+/// A 21:9 screen, where the height the ride's screens need is what bounds their growth.
+constexpr Vec2 kUltrawide{2560, 1080};
 std::string sizeName(Vec2 size) { return std::to_string(int(size.x)) + "x" + std::to_string(int(size.y)); }
 
 INSTANTIATE_TEST_SUITE_P(ScreenSizes, MenuLayout, testing::ValuesIn(kScreenSizes),
@@ -324,8 +326,10 @@ INSTANTIATE_TEST_SUITE_P(ScreenSizes, MenuLayout, testing::ValuesIn(kScreenSizes
 
 /// Every screen at every UI size the options offer, in both control modes.
 std::vector<PlaySetting> playSettings() {
+  std::vector<Vec2> screens(std::begin(kScreenSizes), std::end(kScreenSizes));
+  screens.push_back(kUltrawide);
   std::vector<PlaySetting> all;
-  for (Vec2 screen : kScreenSizes)
+  for (Vec2 screen : screens)
     for (int size = kUiSizeMin; size <= kUiSizeMax; ++size)
       for (bool joystick : {true, false}) all.push_back({screen, size, joystick});
   return all;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/core/game.h"
 #include "engine/physics/box_collider.h"
@@ -35,10 +36,12 @@ std::map<std::string, Piece> piecesOf(GameObject& root) {
   return pieces;
 }
 
-// A real bike with its seated rider on a road.
+// A real bike with its seated rider on a road, simulated at `subSteps` physics sub-steps.
 class ThrownRiderLook : public testing::Test {
  protected:
-  ThrownRiderLook() : game(GameConfig{.logToFile = false, .name = "ragdoll-look"}) {
+  explicit ThrownRiderLook(int subSteps = Physics::kDefaultSubSteps)
+      : game(GameConfig{.logToFile = false, .name = "ragdoll-look"}) {
+    physicsOf(game).setSubSteps(subSteps);
     game.log().setCapture(true);
     game.log().setEcho(false);
     GameObject& road = game.create("road");
@@ -83,10 +86,21 @@ TEST_F(ThrownRiderLook, WearsTheSeatedRidersOwnPiecesColoursAndHelmet) {
   EXPECT_EQ(thrown.size(), rider.size()) << "and nothing else";
 }
 
+struct RestCase {
+  int subSteps;
+  float throwSpeed;  // m/s
+};
+
+class ThrownRiderAtRest : public ThrownRiderLook, public testing::WithParamInterface<RestCase> {
+ protected:
+  ThrownRiderAtRest() : ThrownRiderLook(GetParam().subSteps) {}
+};
+
 // Lying on the road the bodies come to rest and stay there, and the helmet
-// (the head's collider) stays on the road's surface, not in it.
-TEST_F(ThrownRiderLook, ComesToRestOnTheRoadWithoutTwitchingOrSinking) {
-  GameObject& ragdoll = throwAt(10);
+// (the head's collider) stays on the road's surface, not in it: whatever the
+// throw, whether he lies against the crashed bike, beside it or far from it.
+TEST_P(ThrownRiderAtRest, ComesToRestOnTheRoadWithoutTwitchingOrSinking) {
+  GameObject& ragdoll = throwAt(GetParam().throwSpeed);
   std::vector<RigidBody*> bodies = ragdoll.getComponentsInChildren<RigidBody>();
   SphereCollider* helmet = nullptr;
   for (SphereCollider* s : ragdoll.getComponentsInChildren<SphereCollider>()) helmet = s;
@@ -113,6 +127,19 @@ TEST_F(ThrownRiderLook, ComesToRestOnTheRoadWithoutTwitchingOrSinking) {
     EXPECT_TRUE(body->isSleeping()) << body->gameObject().name() << " has gone to sleep";
   }
 }
+
+std::vector<RestCase> restCases() {
+  std::vector<RestCase> cases;
+  for (int subSteps : {6})
+    for (float speed : {4.f, 7.f, 10.f, 13.f, 16.f}) cases.push_back({subSteps, speed});
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(ThrowsAndSubSteps, ThrownRiderAtRest, testing::ValuesIn(restCases()),
+                         [](const auto& info) {
+                           return std::to_string(info.param.subSteps) + "SubSteps" +
+                                  std::to_string(std::lround(info.param.throwSpeed)) + "MetresPerSecond";
+                         });
 
 }  // namespace
 }  // namespace rl::test

@@ -89,22 +89,36 @@ TEST(Materials, CombineRulesAndTheirPrecedence) {
         << static_cast<int>(c.a) << " with " << static_cast<int>(c.b);
 }
 
-TEST(Materials, BouncinessKeepsThatShareOfTheImpactSpeed) {
-  PhysicsScene scene;
-  scene.ground(0, material(0.5f, 0.5f, 0.8f));
-  RigidBody& ball = scene.sphere("ball", {0, 5, 0}, 0.25f, 1.f);
-  ball.gameObject().getComponent<SphereCollider>()->setMaterial(material(0.5f, 0.5f, 0.8f));
-  float fastestUp = 0, fastestDown = 0;
-  for (int i = 0; i < 80; ++i) {
-    const float before = ball.velocity().y;
-    scene.step();
-    fastestDown = std::min(fastestDown, before);
-    if (before < 0 && ball.velocity().y > 0) fastestUp = ball.velocity().y;
-    if (fastestUp > 0) break;
+// A ball, and a crate falling flat, dropped from 5 m come back up at their bounciness times
+// their impact speed, whatever the sub-step count: pushing them out of the ground adds no
+// speed, and they do not turn back before they reach it.
+class Bouncing : public ::testing::TestWithParam<int> {};
+
+TEST_P(Bouncing, KeepsThatShareOfTheImpactSpeed) {
+  for (bool crate : {false, true}) {
+    for (float bounciness : {0.3f, 0.8f}) {
+      SCOPED_TRACE(testing::Message() << (crate ? "crate" : "ball") << " of bounciness " << bounciness);
+      PhysicsScene scene(GetParam());
+      auto bouncy = material(0.5f, 0.5f, bounciness);
+      scene.ground(0, bouncy);
+      RigidBody& body = crate ? scene.box("crate", {0, 5, 0}, {0.5f, 0.5f, 0.5f}, 1.f)
+                              : scene.sphere("ball", {0, 5, 0}, 0.25f, 1.f);
+      body.gameObject().getComponent<Collider>()->setMaterial(bouncy);
+      float fastestUp = 0, fastestDown = 0;
+      for (int i = 0; i < 80; ++i) {
+        const float before = body.velocity().y;
+        scene.step();
+        fastestDown = std::min(fastestDown, before);
+        if (before < 0 && body.velocity().y > 0) fastestUp = body.velocity().y;
+        if (fastestUp > 0) break;
+      }
+      ASSERT_GT(fastestUp, 0.f) << "it bounced";
+      EXPECT_NEAR(fastestUp / -fastestDown, bounciness, 0.05f);
+    }
   }
-  ASSERT_GT(fastestUp, 0.f) << "it bounced";
-  EXPECT_NEAR(fastestUp / -fastestDown, 0.8f, 0.05f);
 }
+
+INSTANTIATE_TEST_SUITE_P(SubSteps, Bouncing, ::testing::ValuesIn(kSubStepCounts));
 
 // ---- rolling ------------------------------------------------------------------------------------
 

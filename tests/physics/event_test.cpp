@@ -100,8 +100,12 @@ TEST(TriggerOnABody, FindsTaggedGroundAndReachesTheBodysObject) {
   EXPECT_EQ(feelerEvents.events, (Events{"enter ground", "exit ground"}));
 }
 
-TEST(CollisionEvents, LandingTellsBothSidesWithContactDetails) {
-  PhysicsScene scene;
+// A crate dropped from 1 m lands once and stays down (no hop off the ground after the impact),
+// whatever the sub-step count.
+class Landing : public ::testing::TestWithParam<int> {};
+
+TEST_P(Landing, TellsBothSidesWithContactDetails) {
+  PhysicsScene scene(GetParam());
   GameObject& floor = scene.ground();
   auto& floorEvents = floor.addComponent<EventRecorder>();
   RigidBody& crate = scene.box("crate", {0, 1.5f, 0}, {1, 1, 1}, 2.f);
@@ -124,6 +128,8 @@ TEST(CollisionEvents, LandingTellsBothSidesWithContactDetails) {
   EXPECT_EQ(crateEvents.events, (Events{"collide ground", "part ground"}));
   EXPECT_EQ(floorEvents.events, (Events{"collide crate", "part crate"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(SubSteps, Landing, ::testing::ValuesIn(kSubStepCounts));
 
 TEST(CollisionEvents, ADisabledColliderLeavesWithoutEvents) {
   PhysicsScene scene;

@@ -110,6 +110,75 @@ TEST(PositionDriveAcceleration, IgnoresTheMass) {
   }
 }
 
+// ---- drives and sleep ---------------------------------------------------------------------------
+
+struct DriveRestCase {
+  const char* name;
+  bool gravity;
+  int axis;            // the one free axis, 1 (y) or 3 (angular x)
+  JointDrive drive;
+  float targetSpeed;   // m/s or rad/s along the axis
+  bool sleeps;         // after 5 s
+};
+
+class DriveAtRest : public ::testing::TestWithParam<DriveRestCase> {};
+
+// A drive keeps its body awake only while it still moves it, whatever the speed: Bullet alone
+// would freeze anything slower than 0.1 m/s or 0.1 rad/s after 2 s.
+TEST_P(DriveAtRest, LetsItsBodySleepOnceItNoLongerMovesIt) {
+  const DriveRestCase& c = GetParam();
+  PhysicsScene scene;
+  if (!c.gravity) scene.physics.setGravity({});
+  Rig rig(scene, {c.axis});
+  if (c.axis == 1) {
+    rig.joint->setYDrive(c.drive);
+    rig.joint->setTargetVelocity({0, c.targetSpeed, 0});
+  } else {
+    rig.joint->setAngularXDrive(c.drive);
+    rig.joint->setTargetAngularVelocity({c.targetSpeed, 0, 0});
+  }
+  scene.simulate(5.f);
+  EXPECT_EQ(rig.body->isSleeping(), c.sleeps);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drives, DriveAtRest,
+    ::testing::Values(
+        // A spring holding the ball's weight, like a suspension under a bike lying still.
+        DriveRestCase{"HoldingItsLoad", true, 1, {.positionSpring = 1000.f, .positionDamper = 60.f}, 0, true},
+        // A damper alone asks for nothing.
+        DriveRestCase{"OnlyDamping", false, 3, {.positionDamper = 10.f}, 0, true},
+        // A motor turning the ball at half Bullet's sleeping speed.
+        DriveRestCase{"TurningSlowly", false, 3, {.positionDamper = 10.f}, -0.05f, false},
+        // A motor pushing the ball against its own weight (0.1 m/s down for a ball let go).
+        DriveRestCase{"LiftingSlowly", true, 1, {.positionDamper = 100.f}, 0.05f, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A small, lightly damped swing (at most 0.06 m/s, below Bullet's sleeping speed) is followed
+// to its end rather than frozen halfway.
+TEST(DriveAtRest, FollowsASlowSwingToItsTarget) {
+  PhysicsScene scene;
+  scene.physics.setGravity({});
+  Rig rig(scene, {0});
+  rig.joint->setXDrive({.positionSpring = 10.f, .positionDamper = 2 * 0.1f * std::sqrt(10.f)});
+  rig.joint->setTargetPosition({0.02f, 0, 0});
+  scene.simulate(20.f);
+  EXPECT_NEAR(rig.body->position().x, 0.02f, 1e-3f);
+}
+
+// A new target wakes a body asleep on its drive, and the drive moves it there.
+TEST(DriveAtRest, ANewTargetWakesTheBody) {
+  PhysicsScene scene;
+  Rig rig(scene, {1});
+  rig.joint->setYDrive({.positionSpring = 1000.f, .positionDamper = 60.f});
+  scene.simulate(5.f);
+  ASSERT_TRUE(rig.body->isSleeping());
+  rig.joint->setTargetPosition({0, 0.1f, 0});
+  EXPECT_FALSE(rig.body->isSleeping());
+  scene.simulate(3.f);
+  EXPECT_NEAR(rig.body->position().y, 0.1f - kG / 1000.f, 1e-3f) << "the target less the sag m·g/k";
+}
+
 // ---- limits -------------------------------------------------------------------------------------
 
 struct LimitCase {

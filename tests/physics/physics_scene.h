@@ -21,10 +21,15 @@ namespace rl::test {
 
 inline constexpr float kStep = 0.02f;
 inline constexpr float kG = 9.81f;
+/// Sub-step counts that contact behaviour must not depend on.
+inline constexpr int kSubStepCounts[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
 
 class PhysicsScene {
  public:
-  PhysicsScene() : game(GameConfig{.logToFile = false, .name = "physics-test"}), physics(physicsOf(game)) {}
+  explicit PhysicsScene(int subSteps = Physics::kDefaultSubSteps)
+      : game(GameConfig{.logToFile = false, .name = "physics-test"}), physics(physicsOf(game)) {
+    physics.setSubSteps(subSteps);
+  }
 
   /// A static box whose top face is at y = top, wide enough for anything to slide on.
   GameObject& ground(float top = 0.f, std::shared_ptr<PhysicMaterial> material = nullptr) {
