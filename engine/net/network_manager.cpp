@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "engine/core/game.h"
-#include "engine/core/type_cast.h"
 #include "engine/net/message.h"
 #include "engine/net/network_object.h"
 #include "engine/net/network_system.h"
@@ -282,8 +281,7 @@ void NetworkManager::interpolateTransforms(double seconds) {
   if (!isRunning()) return;
   for (auto& [id, object] : spawned_) {
     if (object->isOwner()) continue;
-    for (NetworkBehaviour* b : object->networkBehaviours())
-      if (auto* t = castTo<NetworkTransform>(b)) t->advance(seconds, tickRate_);
+    for (NetworkTransform* t : object->networkTransforms()) t->advance(seconds, tickRate_);
   }
 }
 

@@ -72,10 +72,9 @@ void NetworkManager::oweOwnedPoses() {
   for (auto& [id, object] : spawned_) {
     if (object->ownerClientId() != localClientId_) continue;
     const std::vector<Peer*> peers = recipients(*object);
-    for (NetworkBehaviour* b : object->networkBehaviours()) {
-      auto* t = castTo<NetworkTransform>(b);
-      if (!t || !t->poseOwedAt(tick_)) continue;
-      for (Peer* p : peers) p->owed.owe({id, StateEntryKind::Pose, b->behaviourIndex()});
+    for (NetworkTransform* t : object->networkTransforms()) {
+      if (!t->poseOwedAt(tick_)) continue;
+      for (Peer* p : peers) p->owed.owe({id, StateEntryKind::Pose, t->behaviourIndex()});
     }
   }
 }

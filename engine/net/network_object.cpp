@@ -1,8 +1,10 @@
 #include "engine/net/network_object.h"
 
 #include "engine/core/game.h"
+#include "engine/core/type_cast.h"
 #include "engine/net/network_behaviour.h"
 #include "engine/net/network_manager.h"
+#include "engine/net/network_transform.h"
 
 namespace rl {
 
@@ -41,12 +43,14 @@ void NetworkObject::despawn() {
 void NetworkObject::collectBehaviours() {
   behaviours_.clear();
   variables_.clear();
+  transforms_.clear();
   for (NetworkBehaviour* b : gameObject().getComponentsInChildren<NetworkBehaviour>(true)) {
     // Behaviours below a nested networked object belong to that one.
     if (b->gameObject().getComponentInParent<NetworkObject>(true) != this) continue;
     b->behaviourIndex_ = static_cast<uint16_t>(behaviours_.size());
     behaviours_.push_back(b);
     variables_.insert(variables_.end(), b->variables().begin(), b->variables().end());
+    if (auto* t = castTo<NetworkTransform>(b)) transforms_.push_back(t);
   }
 }
 

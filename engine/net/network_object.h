@@ -20,6 +20,7 @@ namespace rl {
 
 class NetworkBehaviour;
 class NetworkManager;
+class NetworkTransform;
 class NetworkVariableBase;
 
 class NetworkObject : public Behaviour {
@@ -56,6 +57,8 @@ class NetworkObject : public Behaviour {
   /// variable's position here is its slot in state packets.
   const std::vector<NetworkVariableBase*>& variables() const { return variables_; }
   NetworkVariableBase* variableAt(size_t slot) const { return slot < variables_.size() ? variables_[slot] : nullptr; }
+  /// The networked behaviours that are NetworkTransforms, in the same order.
+  const std::vector<NetworkTransform*>& networkTransforms() const { return transforms_; }
   /// Numbers the networked behaviours below this object.
   void collectBehaviours();
   void markSpawned(uint32_t id, ClientId owner, bool playerObject, bool destroyWithScene);
@@ -76,6 +79,7 @@ class NetworkObject : public Behaviour {
   std::string templateId_;
   std::vector<NetworkBehaviour*> behaviours_;
   std::vector<NetworkVariableBase*> variables_;
+  std::vector<NetworkTransform*> transforms_;
 };
 
 }  // namespace rl

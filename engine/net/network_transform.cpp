@@ -32,14 +32,16 @@ TransformState NetworkTransform::currentState() const {
 
 bool NetworkTransform::poseOwedAt(uint32_t tick) {
   const TransformState pose = currentState();
-  std::vector<uint8_t> form;
+  // Written into a buffer kept for the purpose: a tick asks this of every owned transform.
+  thread_local std::vector<uint8_t> form;
+  form.clear();
   ByteWriter w(form);
   if (quantised_pose::fits(pose))
     quantised_pose::write(w, pose);
   else
     NetCodec<TransformState>::write(w, pose);
   if (form == sentForm_ && tick - owedTick_ < kRefreshTicks) return false;
-  sentForm_ = std::move(form);
+  sentForm_.assign(form.begin(), form.end());
   owedTick_ = tick;
   return true;
 }

@@ -96,10 +96,12 @@ class NetworkVariableBase {
   /// Whether the value's wire form differs from the one it was last sent in;
   /// when it does, the form now is recorded as the one sent.
   bool takeNewWireForm() {
-    std::vector<uint8_t> form;
+    // Written into a buffer kept for the purpose: a tick compares every written variable.
+    thread_local std::vector<uint8_t> form;
+    form.clear();
     writeValue(form);
     if (sentFormKnown_ && form == sentForm_) return false;
-    sentForm_ = std::move(form);
+    sentForm_.assign(form.begin(), form.end());
     sentFormKnown_ = true;
     return true;
   }

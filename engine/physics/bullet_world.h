@@ -16,7 +16,9 @@
 // - the solver's convertJoints (virtual), after which the rows of our drive
 //   constraints are given their soft form (DriveConstraint::soften);
 // - the solver's convertContacts (virtual), after which each contact row's
-//   target velocity and push-out are set by ContactPushOut.
+//   target velocity and push-out are set by ContactPushOut;
+// - integrateTransforms (virtual), after which bodies that turned faster than
+//   Bullet integrates exactly get their exact turn (exact_turn_integration.cpp).
 #include <memory>
 
 #include <btBulletDynamicsCommon.h>
@@ -82,11 +84,18 @@ class BulletWorld {
     void updateAabbs() override;
     void calculateSimulationIslands() override;
     void solveConstraints(btContactSolverInfo& info) override;
+    void integrateTransforms(btScalar timeStep) override;
 
    private:
+    struct FastTurn {
+      btRigidBody* body;
+      btQuaternion before;  ///< its rotation before the sub-step
+    };
     const ContactRules& rules_;
     IslandBatches islands_;
     TouchingIslands touchingIslands_;
+    /// The bodies of this sub-step turning faster than Bullet integrates exactly (kept to reuse).
+    btAlignedObjectArray<FastTurn> fastTurns_;
   };
 
   btDefaultCollisionConfiguration config_;

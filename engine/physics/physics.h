@@ -8,14 +8,13 @@
 //
 // Sub-steps. Each step is integrated as subSteps() equal sub-steps (default 6
 // of 1/300 s at the engine's 0.02 s). The game sees one step: forces it adds
-// act over the whole step, events and transforms are updated once. The reason
-// is a cap inside Bullet's pose integration: above pi/4 rad in one integration
-// step it builds the turn from a cut angle, so at 0.02 s a wheel above 39 rad/s
-// (45 km/h on a 0.3 m wheel) turns wrongly (150 rad/s turns as 101). Wheels
-// roll at up to 170 rad/s (195 km/h on 0.32 m wheels); with 6 sub-steps the
-// turn is exact to 235 rad/s (5: 196, 4: 157). Why not fewer: see the physics
-// section of docs/architecture.md. The tests measure it; bench_physics
-// measures the cost.
+// act over the whole step, events and transforms are updated once. Sub-steps
+// keep joints and contacts stiff; a body's turn is exact at any count (Bullet
+// alone cuts a turn above pi/4 rad per integration step, and the layer turns
+// such bodies exactly), so wheels rolling at up to 170 rad/s (195 km/h on
+// 0.32 m wheels) and spinning at 400 rad/s in the air show their real spin.
+// Why not fewer: see the physics section of docs/architecture.md. The tests
+// measure it; bench_physics measures the cost.
 //
 // Determinism: the same inputs in the same order give the same results.
 //

@@ -70,8 +70,8 @@ class RigidBody : public Behaviour {
   /// Angular drag: the angular velocity decays as exp(-angularDrag·t). Default 0.05.
   float angularDrag() const { return angularDrag_; }
   void setAngularDrag(float angularDrag) { angularDrag_ = angularDrag; }
-  /// Cap on the angular speed in rad/s; default 7; INFINITY removes it. (Independently, one
-  /// sub-step integrates at most pi/4 rad of turn exactly: see Physics::setSubSteps.)
+  /// Cap on the angular speed in rad/s; default 7; INFINITY removes it. The turn of a body
+  /// is integrated exactly at any speed (see Physics, sub-steps).
   float maxAngularVelocity() const { return maxAngularVelocity_; }
   void setMaxAngularVelocity(float radiansPerSecond) { maxAngularVelocity_ = radiansPerSecond; }
   /// Solver iterations for the joints of this body (the larger of the two bodies' values wins).

@@ -64,11 +64,10 @@ std::optional<Canvas::Placement> Canvas::placement() const {
   float heightLog = std::log2(screen.y / referenceResolution.y);
   const float ownScale = std::exp2(widthLog + (heightLog - widthLog) * matchWidthOrHeight);
   float scale = ownScale;
-  if (const UiScale* size = game().context().find<UiScale>(); size && std::isfinite(size->factor) && size->factor > 0) {
-    scale *= size->factor;
+  if (const UiScale* size = game().context().find<UiScale>()) {
+    if (std::isfinite(size->factor) && size->factor > 0) scale *= size->factor;
     const Vec2 room = size->roomNeeded;
-    if (scale > ownScale && room.x > 0 && room.y > 0)
-      scale = std::max(ownScale, std::min(scale, std::min(screen.x / room.x, screen.y / room.y)));
+    if (room.x > 0 && room.y > 0) scale = std::min(scale, std::min(screen.x / room.x, screen.y / room.y));
   }
   if (keepReferenceInView)
     scale = std::min(scale, std::min(screen.x / referenceResolution.x, screen.y / referenceResolution.y));

@@ -12,9 +12,11 @@ namespace rl {
 struct UiScale {
   float factor = 1;
   /// The least of every screen-space canvas (canvas units) that the screens
-  /// shown now need in view: a factor above 1 enlarges the canvases only as
-  /// far as this much still fits the screen, and never below their size at a
-  /// factor of 1. Zero: no bound. Set by the scene whose screens need it.
+  /// shown now need in view, whatever the factor: a factor above 1 enlarges
+  /// the canvases only as far as this much still fits the screen, and a screen
+  /// whose shape leaves less of it in view at their own size (a 21:9 screen
+  /// cutting a tall layout's height) shrinks them until it fits. Zero: no
+  /// bound. Set by the scene whose screens need it.
   Vec2 roomNeeded{0, 0};
 };
 

@@ -84,12 +84,10 @@ void MotoController::update() {
   // axis, so a pitched-up bike counts) while the rear wheel still has it.
   constexpr float kWheelProbeLength = 0.6f;
   const Vec3 bodyDown = rb->rotation() * Vec3::down();
-  RaycastHit probe;
-  const bool frontOnGround =
-      physics().raycast(motoGeometry.fVisualWheel->transform().position(), bodyDown, probe, kWheelProbeLength);
-  const bool rearOnGround =
-      physics().raycast(motoGeometry.rVisualWheel->transform().position(), Vec3::down(), probe, kWheelProbeLength);
-  isOnWheelie = !frontOnGround && rearOnGround;
+  // A front wheel on the ground settles it: the rear wheel is probed only when it is not.
+  isOnWheelie =
+      !physics().raycast(motoGeometry.fVisualWheel->transform().position(), bodyDown, kWheelProbeLength) &&
+      physics().raycast(motoGeometry.rVisualWheel->transform().position(), Vec3::down(), kWheelProbeLength);
   // The drawn rear wheel shows the rear wheel body's spin and swing.
   motoGeometry.rVisualWheel->transform().setRotation(motoGeometry.rPhysicsWheel->transform().rotation());
   leanRider(game().time().deltaTime());

@@ -2,7 +2,8 @@
 // control a player can reach lies wholly on screen, no two controls cover each
 // other, none covers the menu's turning display stand (the plinth and the bike
 // on it, at any angle of its turn) and none covers the play screen's minimap
-// or a reading of the play screen (the speed, the earnings, the frame rate).
+// or a reading of the play screen (the speed, the earnings, the frame rate,
+// the lobby's code), with the rider up or down.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -104,18 +105,26 @@ void expectOnScreenAndApart(const std::vector<Control>& shown, Vec2 screen) {
   }
 }
 
-struct MenuLayout : testing::TestWithParam<Vec2> {
+/// The menu at a screen size and a UI size (tenths).
+struct MenuSetting {
+  Vec2 screen;
+  int uiSize;
+};
+
+struct MenuLayout : testing::TestWithParam<MenuSetting> {
   Game game{GameConfig{.logToFile = false, .name = "menu-layout"}};
 
   MenuLayout() {
     game.log().setEcho(false);
     game.log().setCapture(true);
-    game.input().setScreenSize(GetParam());
+    game.input().setScreenSize(screen());
+    write(prefsOf(game), kUiSize, GetParam().uiSize);
     registerGameContent(game);
     game.scenes().load(kMenuScene);
     game.runFor(0.1f, kFrame);  // the scene wakes and the garage shows its first bike
   }
 
+  static Vec2 screen() { return GetParam().screen; }
   std::vector<Control> controls() { return rl::controls(game); }
 
   /// The screen rectangle the display stand and its shown bike cover, over a half turn.
@@ -144,12 +153,12 @@ struct MenuLayout : testing::TestWithParam<Vec2> {
 TEST_P(MenuLayout, EveryControlIsOnScreenAndClearOfTheOthers) {
   const std::vector<Control> shown = controls();
   ASSERT_GE(shown.size(), 8u) << "the menu's buttons, the name field and the wallet's trades";
-  expectOnScreenAndApart(shown, GetParam());
+  expectOnScreenAndApart(shown, screen());
 }
 
 TEST_P(MenuLayout, NoControlCoversTheDisplayStand) {
   const Rect stand = standOnScreen();
-  ASSERT_GT(stand.max.x - stand.min.x, GetParam().x / 10) << "the stand and its bike are in view";
+  ASSERT_GT(stand.max.x - stand.min.x, screen().x / 10) << "the stand and its bike are in view";
   for (const Control& c : controls())
     EXPECT_FALSE(overlap(c.rect, stand)) << c.name << " at " << describe(c.rect) << " covers the stand at "
                                          << describe(stand);
@@ -162,14 +171,13 @@ TEST_P(MenuLayout, TheOnlinePanelLiesWhollyOnScreenWithItsControlsApart) {
   panel->gameObject().setActive(true);
   game.frame(kFrame);
   const Rect r = panel->screenRect();
-  const Vec2 screen = GetParam();
-  EXPECT_TRUE(r.min.x >= 0 && r.min.y >= 0 && r.max.x <= screen.x && r.max.y <= screen.y)
+  EXPECT_TRUE(r.min.x >= 0 && r.min.y >= 0 && r.max.x <= screen().x && r.max.y <= screen().y)
       << "the panel at " << describe(r) << " is cut by the screen's edge";
   std::vector<Control> inside;
   for (const Control& c : controls())
     if (c.element && c.element->transform().isChildOf(panel->transform())) inside.push_back(c);
   ASSERT_GE(inside.size(), 6u) << "the host form, join by code, direct connect, Atualizar, Fechar";
-  expectOnScreenAndApart(inside, screen);
+  expectOnScreenAndApart(inside, screen());
 }
 
 TEST_P(MenuLayout, TheRecommendedGamesPanelShutsOutTheMenuUntilClosedAndOpensAgain) {
@@ -316,20 +324,28 @@ INSTANTIATE_TEST_SUITE_P(ColumnAndShort, TrickChoice,
                            return std::to_string(s.param.uiSize * 10);
                          });
 
-const Vec2 kScreenSizes[] = {{1280, 720}, {1920, 1080}, {1366, 768}, {800, 600}, {1024, 768}, {1280, 1024}, {1024, 600}};
-/// A 21:9 screen, where the height the ride's screens need is what bounds their growth.
-constexpr Vec2 kUltrawide{2560, 1080};
+/// Common screens, the last one 21:9, where the height the screens need is what bounds their size.
+const Vec2 kScreenSizes[] = {{1280, 720}, {1920, 1080}, {1366, 768}, {800, 600},
+                             {1024, 768}, {1280, 1024}, {1024, 600}, {2560, 1080}};
 std::string sizeName(Vec2 size) { return std::to_string(int(size.x)) + "x" + std::to_string(int(size.y)); }
 
-INSTANTIATE_TEST_SUITE_P(ScreenSizes, MenuLayout, testing::ValuesIn(kScreenSizes),
-                         [](const testing::TestParamInfo<Vec2>& size) { return sizeName(size.param); });
+/// Every screen at 100% and at every larger UI size the options offer.
+std::vector<MenuSetting> menuSettings() {
+  std::vector<MenuSetting> all;
+  for (Vec2 screen : kScreenSizes)
+    for (int size = 10; size <= kUiSizeMax; ++size) all.push_back({screen, size});
+  return all;
+}
+void PrintTo(const MenuSetting& s, std::ostream* out) { *out << sizeName(s.screen) << " at " << s.uiSize * 10 << "%"; }
+INSTANTIATE_TEST_SUITE_P(ScreenAndUiSizes, MenuLayout, testing::ValuesIn(menuSettings()),
+                         [](const testing::TestParamInfo<MenuSetting>& s) {
+                           return sizeName(s.param.screen) + "_" + std::to_string(s.param.uiSize * 10);
+                         });
 
 /// Every screen at every UI size the options offer, in both control modes.
 std::vector<PlaySetting> playSettings() {
-  std::vector<Vec2> screens(std::begin(kScreenSizes), std::end(kScreenSizes));
-  screens.push_back(kUltrawide);
   std::vector<PlaySetting> all;
-  for (Vec2 screen : screens)
+  for (Vec2 screen : kScreenSizes)
     for (int size = kUiSizeMin; size <= kUiSizeMax; ++size)
       for (bool joystick : {true, false}) all.push_back({screen, size, joystick});
   return all;

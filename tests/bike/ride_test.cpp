@@ -1,9 +1,12 @@
 // Whole bikes ridden on flat ground: each model must reach its speeds, stop,
 // turn, wheelie and land as a rider expects.
 #include <cmath>
+#include <string>
+#include <tuple>
 
 #include "engine/physics/box_collider.h"
 #include "engine/physics/physic_material.h"
+#include "engine/physics/physics.h"
 #include "game/bike/ground_surface.h"
 #include "tests/bike/bike_fixture.h"
 
@@ -36,7 +39,7 @@ TEST_P(EveryBike, RidesStraightAndLevelToATopSpeedBetween110And200) {
   EXPECT_LT(worstTilt, 10.f) << "the bike kept its attitude";
   EXPECT_LT(worstHeading, 5.f) << "it kept its heading";
   // The three-wheeler's front pair still pulls it a little to one side at
-  // full speed: a few degrees, tens of metres over the whole run.
+  // full speed: about a degree, 10 to 25 m over the whole run.
   if (!w.moto->motoGeometry.hasSecondaryFrontWheel())
     EXPECT_LT(std::fabs(w.position().x), 5.f) << "it stayed in its lane";
   const float radius = w.moto->rWheelRb->gameObject().getComponent<SphereCollider>()->radius();
@@ -208,6 +211,31 @@ TEST_P(EveryBike, AWheelieWithThrottleKeepsItsSpeedOnStreetAndGrass) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, EveryBike, ::testing::Values("bike0", "bike1", "bike2", "bike3"));
+
+// A bike ridden hands off at full throttle keeps its line however finely the
+// physics step is cut: the three-wheeler's pair of front wheels once pulled it
+// 15 m aside in 20 s at 6 sub-steps and 26 m at 4.
+class EveryBikeAtSubSteps : public ::testing::TestWithParam<std::tuple<std::string, int>> {};
+
+TEST_P(EveryBikeAtSubSteps, HoldsItsLineAtFullThrottle) {
+  const auto& [bike, subSteps] = GetParam();
+  BikeWorld w(bike);
+  physicsOf(w.game).setSubSteps(subSteps);
+  float worstHeading = 0;
+  w.ride({.throttle = 1}, 20, [&] {
+    const Vec3 f = w.moto->rb->rotation() * Vec3::forward();
+    worstHeading = std::max(worstHeading, angleBetween(Vec3{f.x, 0, f.z}, Vec3::forward()));
+  });
+  EXPECT_LT(worstHeading, 2.f);
+  EXPECT_LT(std::fabs(w.position().x), 10.f) << "metres aside after " << w.position().z << " m";
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, EveryBikeAtSubSteps,
+                         ::testing::Combine(::testing::Values("bike0", "bike1", "bike2", "bike3"),
+                                            ::testing::Values(4, 5, 6)),
+                         [](const auto& info) {
+                           return std::get<0>(info.param) + "_" + std::to_string(std::get<1>(info.param)) + "SubSteps";
+                         });
 
 struct LeftAloneCase {
   std::string bike;

@@ -46,6 +46,28 @@ TEST(Instances, ContextFindDoesNotCreate) {
   EXPECT_EQ(*s.game.context().find<int>(), 5);
 }
 
+TEST(Instances, ContextValuesStayApartAndInPlaceWhateverOrderTheirTypesComeIn) {
+  struct First { int v = 0; };
+  struct Second { int v = 0; };
+  struct Third { int v = 0; };
+  Scene a, b;
+  First& inA = a.game.context().get<First>();
+  inA.v = 1;
+  // b meets the types in another order, and a type a has never seen.
+  b.game.context().get<Third>().v = 3;
+  b.game.context().get<Second>().v = 2;
+  EXPECT_EQ(a.game.context().find<Second>(), nullptr);
+  EXPECT_EQ(a.game.context().find<Third>(), nullptr);
+  EXPECT_EQ(b.game.context().find<First>(), nullptr);
+  // A value made later does not move an earlier one.
+  a.game.context().get<Third>().v = 30;
+  EXPECT_EQ(a.game.context().find<First>(), &inA);
+  EXPECT_EQ(a.game.context().find<First>()->v, 1);
+  EXPECT_EQ(a.game.context().find<Third>()->v, 30);
+  EXPECT_EQ(b.game.context().find<Third>()->v, 3);
+  EXPECT_EQ(b.game.context().find<Second>()->v, 2);
+}
+
 TEST(Instances, ContextOutlivesTheObjectsThatUseItInOnDestroy) {
   struct Counter { int destroyed = 0; };
   struct Leaver : Behaviour {

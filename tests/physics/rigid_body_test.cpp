@@ -168,11 +168,10 @@ struct SpinCase {
 
 class FastSpin : public ::testing::TestWithParam<SpinCase> {};
 
-// Above pi/4 rad per integration step Bullet keeps the axis but builds the turn from a cut
-// angle and the uncut speed: the body turns by 2·atan(ω·h·(4/pi)·tan(pi/8)) instead of ω·h,
-// while its angular speed is kept. Sub-steps are what lets a wheel spin at bike speeds
-// (up to 200 rad/s).
-TEST_P(FastSpin, IsIntegratedAtItsRealRateWithSubSteps) {
+// Bullet alone builds a turn of more than pi/4 rad per integration step from a cut angle (at
+// one step of 0.02 s, 150 rad/s turn as 101; at 4 sub-steps, 200 as 194); the layer turns
+// such bodies exactly, so a wheel shows its real spin at any speed and any sub-step count.
+TEST_P(FastSpin, IsIntegratedAtItsRealRate) {
   PhysicsScene scene;
   const SpinCase& c = GetParam();
   scene.physics.setGravity({});
@@ -193,12 +192,14 @@ TEST_P(FastSpin, IsIntegratedAtItsRealRateWithSubSteps) {
 INSTANTIATE_TEST_SUITE_P(
     Rates, FastSpin,
     ::testing::Values(SpinCase{"SlowWheelOneStep", 1, 30.f, 30.f, 30.f},
-                      // 2·atan(3 · 1.2732 · 0.41421) / 0.02 s = 100.7 rad/s of turn.
-                      SpinCase{"FastWheelOneStep", 1, 150.f, 100.72f, 150.f},
+                      // 3 rad in one step: Bullet alone turned it at 100.7 rad/s.
+                      SpinCase{"FastWheelOneStep", 1, 150.f, 150.f, 150.f},
                       SpinCase{"FastWheelFourSubSteps", 4, 150.f, 150.f, 150.f},
-                      // 2·atan(1 · 1.2732 · 0.41421) / 0.005 s: four sub-steps turn 200 rad/s at 194.2.
-                      SpinCase{"TopSpeedWheelFourSubSteps", 4, 200.f, 194.16f, 200.f},
-                      SpinCase{"TopSpeedWheelDefaultSubSteps", 0, 200.f, 200.f, 200.f}),
+                      // The bikes' rear wheels on the ground, just above pi/4 per sub-step at 4.
+                      SpinCase{"TopSpeedWheelFourSubSteps", 4, 170.f, 170.f, 170.f},
+                      SpinCase{"TopSpeedWheelDefaultSubSteps", 0, 200.f, 200.f, 200.f},
+                      // A wheel spun up under throttle in the air.
+                      SpinCase{"AirborneWheelFourSubSteps", 4, 400.f, 400.f, 400.f}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- bounds --------------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
 
 #include "engine/ui/dropdown.h"
 #include "engine/ui/image.h"
@@ -101,6 +102,37 @@ TEST_F(LayoutFixture, ThePlayersUiSizeScalesScreenCanvasesAboutTheirAnchors) {
   game.context().get<UiScale>().factor = 2;
   Image& topRight = createWidget<Image>(game, "Canto", canvas.transform(), {1, 1}, {-10, -10}, {100, 50});
   expectRect(topRight.screenRect(), {{1280 - 220, 20}, {1280 - 20, 120}}, "grows from its corner");
+}
+
+TEST_F(LayoutFixture, TheRoomTheScreensNeedStaysInViewAtEveryUiSize) {
+  struct Case {
+    Vec2 screen;
+    float uiSize;
+    Vec2 room;
+    float scale;
+  } cases[] = {
+      {{1280, 720}, 1.2f, {}, 1.2f},                  // no room named: no bound
+      {{1280, 720}, 1.1f, {1080, 600}, 1.1f},         // the room still fits
+      {{1280, 720}, 1.2f, {1080, 600}, 1280.f / 1080},  // grows only until the width is the room's
+      {{1280, 720}, 0.8f, {1080, 600}, 0.8f},         // a smaller size shrinks it as ever
+      {{1920, 1080}, 1.2f, {1080, 720}, 1.5f},        // the room's height already fills the screen
+      {{2560, 1080}, 1, {1080, 720}, 1.5f},           // 21:9: blended 1.73 would cut the room's height
+      {{2560, 1080}, 1.2f, {1080, 720}, 1.5f},
+      {{2560, 1080}, 1, {1080, 600}, 1.7321f},        // the blend already shows the room
+  };
+  for (const Case& c : cases) {
+    game.input().setScreenSize(c.screen);
+    UiScale& size = game.context().get<UiScale>();
+    size.factor = c.uiSize;
+    size.roomNeeded = c.room;
+    const std::string what = std::to_string(int(c.screen.x)) + "x" + std::to_string(int(c.screen.y)) + " at " +
+                             std::to_string(c.uiSize) + " in " + std::to_string(int(c.room.x)) + "x" +
+                             std::to_string(int(c.room.y));
+    EXPECT_NEAR(canvas.scaleFactor(), c.scale, 1e-4f) << what;
+    const Rect shown = canvas.rootRect();
+    EXPECT_GE(shown.max.x + 1e-3f, c.room.x) << what;
+    EXPECT_GE(shown.max.y + 1e-3f, c.room.y) << what;
+  }
 }
 
 TEST_F(LayoutFixture, ACanvasKeepingItsReferenceInViewNeverShowsLessOfIt) {

@@ -141,9 +141,11 @@ void buildFront(Game& game, BikeNodes& n, const json& data, std::shared_ptr<Phys
 
   const Vec3 sliderAt = vec3From(front.at("position"));
   // The front wheels may weigh less than the rear ("frontMass"). A pair of
-  // front wheels on one slider wants a heavy driven rear wheel: with a light
-  // one the joints of the pair yield unevenly at full spin and the bike
-  // steers itself to one side.
+  // front wheels on one slider wants a heavy driven rear wheel and a slider
+  // that outweighs the pair: the solver meets the pair's joints one after the
+  // other, and through a light slider the first one yields less than the
+  // second, so the bike steers itself to the side of the first wheel (at
+  // 5 kg, 15 to 25 m over 20 s at full throttle, more with longer sub-steps).
   const float wheelMass = valueOr(wheels, "frontMass", wheels.at("mass").get<float>());
   n.fSuspension = &child(game, "fSuspension", *n.root, sliderAt);
   RigidBody& slider = addBody(*n.fSuspension, front.at("mass").get<float>());

@@ -16,6 +16,7 @@
 #include "game/menus/disable_and_enable.h"
 #include "game/menus/name_select.h"
 #include "game/menus/open_link.h"
+#include "game/menus/ui_room.h"
 
 namespace rl {
 
@@ -26,6 +27,10 @@ constexpr Vec2 kTopRight{1, 1};
 // Where the toolbox's buttons lead.
 constexpr const char* kGamePageLink = "https://www.youtube.com/results?search_query=roda+livre+jogo+de+moto";
 constexpr const char* kRateLink = "https://www.youtube.com/results?search_query=roda+livre+jogo+de+moto+review";
+// The menu fills its reference's whole height (the title over the stand, the
+// rows of buttons under it): a larger UI size grows it only while all of that
+// still fits the screen, which on a 16:9 screen is not at all.
+constexpr Vec2 kMenuRoom{1080, 720};
 
 /// The rider's name, top right: the field, "Salvar", and the warning for a bad length.
 void addNameField(Game& game, Canvas& canvas) {
@@ -124,6 +129,7 @@ void buildMenuScene(Game& game) {
   buildMenuWallet(game, canvas);
   addMenuAds(game);
   addAdsChoice(game);
+  game.create("Espaco das telas").addComponent<UiRoom>().room = kMenuRoom;
 }
 
 }  // namespace rl

@@ -1,5 +1,7 @@
 #include "game/rider/crash/thrown_pose.h"
 
+#include <vector>
+
 #include "engine/anim/animator.h"
 #include "engine/anim/skeleton.h"
 #include "engine/core/game.h"
@@ -31,9 +33,17 @@ void ThrownPose::update() {
     animator_->play(lying, lieFade);
     lying_ = true;
   }
-  if (!lying_ || letGo_ || downFor_ < lieAfter + lieFade) return;
+  if (!lying_ || downFor_ < lieAfter + lieFade) return;
   stillFor_ = bodiesStill() ? stillFor_ + dt : 0;
-  if (stillFor_ >= restAfter) letGo();
+  const bool still = stillFor_ >= restAfter;
+  if (!letGo_ && (still || downFor_ >= lieAfter + lieFade + letGoAfter)) {
+    letGo();
+  } else if (letGo_ && still) {
+    sleepWhereItLies();
+  } else {
+    return;
+  }
+  stillFor_ = 0;
 }
 
 bool ThrownPose::bodiesStill() const {
@@ -47,9 +57,16 @@ void ThrownPose::letGo() {
   for (const Ref<ConfigurableJoint>& joint : ragdoll_->confJoints)
     if (joint)
       if (auto* follower = joint->gameObject().getComponent<MotoRagdollJointConfig>()) follower->letGo();
-  // Still already: the bodies sleep where they lie (anything that touches them wakes them).
-  for (RigidBody* body : ragdoll_->gameObject().getComponentsInChildren<RigidBody>()) body->sleep();
   letGo_ = true;
+}
+
+void ThrownPose::sleepWhereItLies() {
+  // Anything that touches the bodies wakes them again.
+  const std::vector<RigidBody*> bodies = ragdoll_->gameObject().getComponentsInChildren<RigidBody>();
+  bool allAsleep = true;
+  for (const RigidBody* body : bodies) allAsleep = allAsleep && body->isSleeping();
+  if (allAsleep) return;
+  for (RigidBody* body : bodies) body->sleep();
 }
 
 bool ThrownPose::riderPoseCopied() const {

@@ -9,9 +9,12 @@
 // trailing), and once the rider has been down for `lieAfter` seconds, into
 // `lying` (limbs loose on the ground).
 // Once lying and still (every body slower than restSpeed for restAfter
-// seconds) the joints let go: a drive pulling towards a pose that the road
-// does not let the body take would keep it twitching and awake. The bodies
-// then sleep where they lie until something touches them.
+// seconds), or letGoAfter seconds after the lying pose at the latest, the
+// joints let go: a drive pulling towards a pose that the road (or the crashed
+// bike) does not let the body take would keep it twitching and awake. The
+// body then settles as it lies, held only by its joints' limits, and once it
+// is still again it is put to sleep where it lies; again whenever something
+// wakes it and it comes to rest once more.
 #include "engine/anim/pose.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/ref.h"
@@ -37,6 +40,9 @@ class ThrownPose : public Behaviour {
   float restAfter = 0.4f;
   /// m/s: the bodies are taken as still below it.
   float restSpeed = 0.15f;
+  /// Seconds after the lying pose is reached when the joints let go even if
+  /// the body is not still yet (a rider draped over the bike slides on).
+  float letGoAfter = 1.5f;
 
   void start() override;
   void update() override;
@@ -45,6 +51,8 @@ class ThrownPose : public Behaviour {
   bool riderPoseCopied() const;
   bool bodiesStill() const;
   void letGo();
+  /// Puts the ragdoll's bodies to sleep where they lie, unless all of them already sleep.
+  void sleepWhereItLies();
   /// The copy's bones as they stand now: the pose the first fade starts from.
   Pose currentBones() const;
 
