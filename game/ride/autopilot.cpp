@@ -99,7 +99,10 @@ void Autopilot::start() {
 
 void Autopilot::lateUpdate() {
   MotoController* bike = moto.get();
-  if (!bike || !bike->enabled() || route.empty()) return;
+  if (!bike || !bike->enabled() || route.empty()) {
+    lastAt_.reset();  // the bike may be put elsewhere before it rides again
+    return;
+  }
   apply(*bike, decide(*bike, game().time().deltaTime()));
 }
 
@@ -120,11 +123,13 @@ AutopilotCommand Autopilot::decide(MotoController& bike, float dt) {
   }
   AutopilotCommand command = pursue(settings, at, {forward.x, forward.z}, speed, target, turnAhead);
 
+  const float moved = lastAt_ && dt > 0 ? (at - *lastAt_).length() / dt : speed;
+  lastAt_ = at;
   if (backOffLeft_ > 0) {
     backOffLeft_ -= dt;
     return {.throttle = -1, .steer = backOffSteer_};
   }
-  slowFor_ = (speed < kStoppedSpeed && command.throttle > 0) ? slowFor_ + dt : 0.f;
+  slowFor_ = (moved < kStoppedSpeed && command.throttle > 0) ? slowFor_ + dt : 0.f;
   if (slowFor_ >= settings.stuckSeconds) {
     slowFor_ = 0;
     backOffLeft_ = settings.backOffSeconds;

@@ -11,14 +11,18 @@
 // slowed down before it reaches a crossing where the route turns); brake
 // when well above the wanted speed.
 //
-// It avoids stopping: when the bike has been slower than 1 m/s for
+// It avoids stopping: when the bike has moved slower than 1 m/s for
 // `stuckSeconds` while asking to go, it backs off with the steer reversed for
-// `backOffSeconds`, then rides on. While the crash system has switched the
+// `backOffSeconds`, then rides on. How far the bike moved counts, not its
+// body's speed: a bike pushing into a wall keeps a speed into it that the wall
+// takes back every step, and it would grind along the wall until its rider
+// touched it and fell. While the crash system has switched the
 // controller off, the autopilot waits (a BotRecovery beside it gets the rider
 // back on).
 //
 // It writes in lateUpdate, after every update() (the touch controls' too),
 // so its values are what the next physics step reads.
+#include <optional>
 #include <vector>
 
 #include "engine/core/behaviour.h"
@@ -71,6 +75,8 @@ class Autopilot : public Behaviour {
   AutopilotCommand decide(MotoController& bike, float dt);
   void apply(MotoController& bike, const AutopilotCommand& command);
 
+  /// Where the bike was at the last decision (x, z), if there was one.
+  std::optional<Vec2> lastAt_;
   float slowFor_ = 0;
   float backOffLeft_ = 0;
   float backOffSteer_ = 0;

@@ -8,6 +8,8 @@
 #include <utility>
 
 #include "game/ride/bot_riders.h"
+#include "engine/physics/box_collider.h"
+#include "tests/bike/bike_fixture.h"
 #include "game/ride/street_loop.h"
 
 namespace rl {
@@ -139,3 +141,35 @@ TEST(BotRiders, NeighboursRideDifferentRingsAndDirectionsFromDistinctStarts) {
 
 }  // namespace
 }  // namespace rl
+
+namespace rl::test {
+namespace {
+
+// A bot whose route runs into a wall slantwise: it meets the wall, slides
+// along it a little and ends up pushing on it while its body keeps a speed
+// into the wall. It must still see that it has stopped, and back off.
+TEST(AutopilotAtAWall, BacksOffWhenItStopsMovingThoughItsBodyPushesOn) {
+  BikeWorld w("bike0");
+  GameObject& wall = w.game.create("wall");
+  wall.transform().setPositionAndRotation({0, 1, 14}, Quat::fromEuler(0, 30, 0));
+  wall.addComponent<BoxCollider>().setSize({30, 2, 1});
+  Autopilot& bot = w.bike->addComponent<Autopilot>();
+  bot.route = {{0, 0}, {0, 400}};
+  bot.settings.cruiseSpeed = bot.settings.cornerSpeed = 6;
+  float pushingStill = 0, longestPushingStill = 0;
+  bool backedOff = false;
+  Vec3 last = w.position();
+  for (int i = 0; i < 500; ++i) {  // 10 s
+    w.step();
+    const float moved = distance(w.position(), last) / kStep;
+    last = w.position();
+    backedOff |= w.moto->customAccelerationAxis < 0;
+    pushingStill = w.moto->customAccelerationAxis > 0 && moved < 1 ? pushingStill + kStep : 0;
+    longestPushingStill = std::max(longestPushingStill, pushingStill);
+  }
+  EXPECT_TRUE(backedOff);
+  EXPECT_LE(longestPushingStill, bot.settings.stuckSeconds + 0.1f);
+}
+
+}  // namespace
+}  // namespace rl::test
