@@ -19,8 +19,8 @@ class Component : public Object {
   ~Component() override;
 
   GameObject& gameObject() const { return *gameObject_; }
-  Transform& transform() const;
-  Game& game() const;
+  Transform& transform() const { return *transform_; }
+  Game& game() const { return *game_; }
   /// True from Game::destroy(component or its object) until it is removed.
   bool destroyRequested() const { return destroyRequested_; }
   /// Position in the game's sequence of attached components (later: larger).
@@ -31,6 +31,10 @@ class Component : public Object {
   friend class GameObject;
   friend class Lookups;
   GameObject* gameObject_ = nullptr;
+  // The object's transform and game, kept at attach: both are fixed for the component's life,
+  // and behaviours reach them many times a frame.
+  Transform* transform_ = nullptr;
+  Game* game_ = nullptr;
   uint64_t attachOrder_ = 0;
   uint64_t registryBits_ = 0;  // the lookup registries that hold this component
   bool destroyRequested_ = false;

@@ -47,6 +47,8 @@ GameObject& Game::create(std::string name, Transform* parent) {
 void Game::attach(GameObject& object, std::unique_ptr<Component> component, uint8_t hooks) {
   Component& c = *component;
   c.gameObject_ = &object;
+  c.transform_ = &object.transform();
+  c.game_ = &object.game();
   c.attachOrder_ = nextAttachOrder_++;
   object.components_.push_back(std::move(component));
   object.componentTypes_.push_back(&typeid(c));

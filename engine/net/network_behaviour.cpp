@@ -7,7 +7,8 @@
 namespace rl {
 
 NetworkObject* NetworkBehaviour::networkObject() const {
-  if (!object_) object_ = gameObject().getComponentInParent<NetworkObject>(true);
+  if (NetworkObject* known = object_.get()) return known;
+  object_ = gameObject().getComponentInParent<NetworkObject>(true);
   return object_.get();
 }
 
@@ -71,6 +72,18 @@ void NetworkBehaviour::dispatchServerCall(uint16_t call, std::vector<uint8_t> ar
 // ---- members that register with their behaviour --------------------------------------------------
 
 NetworkVariableBase::NetworkVariableBase(NetworkBehaviour* owner) : owner_(*owner), index_(owner->addVariable(*this)) {}
+
+void NetworkVariableBase::markDirty() {
+  if (dirty_) return;
+  dirty_ = true;
+  ++owner_.dirtyVariables_;
+}
+
+void NetworkVariableBase::clearDirty() {
+  if (!dirty_) return;
+  dirty_ = false;
+  --owner_.dirtyVariables_;
+}
 
 bool NetworkVariableBase::permitWrite() const {
   if (owner_.isOwner()) return true;

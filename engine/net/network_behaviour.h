@@ -50,6 +50,9 @@ class NetworkBehaviour : public Behaviour {
   const std::vector<ServerRpcBase*>& serverCalls() const { return serverCalls_; }
   /// Position among its object's networked behaviours; set when the object spawns.
   uint16_t behaviourIndex() const { return behaviourIndex_; }
+  /// Whether any of its variables was written since this peer last sent it: a tick
+  /// passes over the variables of the others without reading them.
+  bool anyVariableDirty() const { return dirtyVariables_ > 0; }
 
  private:
   friend class NetworkVariableBase;
@@ -64,6 +67,7 @@ class NetworkBehaviour : public Behaviour {
   std::vector<NetworkVariableBase*> variables_;
   std::vector<ServerRpcBase*> serverCalls_;
   uint16_t behaviourIndex_ = 0;
+  uint32_t dirtyVariables_ = 0;  // of variables_, those dirty()
   mutable Ref<NetworkObject> object_;
 };
 

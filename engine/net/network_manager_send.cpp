@@ -40,6 +40,11 @@ void NetworkManager::queueDirtyVariables(bool allReliable) {
     if (peers.empty() && !isServer()) continue;
     uint16_t slot = 0;
     for (NetworkBehaviour* b : object->networkBehaviours()) {
+      // Nothing of a behaviour with no written variable is sent, unless everything owed goes reliably.
+      if (!allReliable && !b->anyVariableDirty()) {
+        slot = static_cast<uint16_t>(slot + b->variables().size());
+        continue;
+      }
       for (NetworkVariableBase* v : b->variables()) {
         const StateKey key{id, StateEntryKind::Variable, slot++};
         auto owedSomewhere = [&] {

@@ -76,8 +76,9 @@ class NetworkVariableBase {
 
   /// Written since this peer last sent it.
   bool dirty() const { return dirty_; }
-  void clearDirty() { dirty_ = false; }
-  void markDirty() { dirty_ = true; }
+  /// Both keep the count of written variables of the owning behaviour.
+  void clearDirty();
+  void markDirty();
   uint16_t index() const { return index_; }
 
   /// Whether a change made now travels as latest state: the type allows it and

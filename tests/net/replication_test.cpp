@@ -58,6 +58,29 @@ TEST_P(Replication, EveryValueTypeArrivesWithOneNotificationEach) {
   }
 }
 
+TEST_P(Replication, AWriteToOneBehaviourAloneReachesItsOwnVariable) {
+  Session s = session();
+  Peer& host = s.host();
+  Peer& a = s.client("a");
+  Peer& b = s.client("b");
+  const uint32_t id = host.spawn("probe", a.net->localClientId());
+  ASSERT_TRUE(s.runUntil([&] { return a.probe(id) && b.probe(id); }));
+
+  // The later behaviour alone, then the earlier one alone: each change lands in its own
+  // variable, also once it changes every tick and travels as latest state by its slot.
+  for (int32_t v = 1; v <= 5; ++v) {
+    a.part(id)->active.setValue(v);
+    ASSERT_TRUE(s.runUntil([&] { return host.part(id)->active.value() == v && b.part(id)->active.value() == v; }));
+  }
+  for (Peer* p : {&host, &b}) EXPECT_TRUE(p->probe(id)->changes.empty()) << p->game->config().name;
+  a.probe(id)->count.setValue(7);
+  s.settle();
+  for (Peer* p : {&host, &b}) {
+    EXPECT_EQ(p->probe(id)->changes, std::vector<std::string>{"count:0->7"}) << p->game->config().name;
+    EXPECT_EQ(p->part(id)->active.value(), 5) << p->game->config().name;
+  }
+}
+
 TEST_P(Replication, AnUnchangedWriteSendsNothingAndRaisesNothing) {
   Session s = session();
   Peer& host = s.host();

@@ -38,12 +38,11 @@ void ThrownPose::update() {
   const bool still = stillFor_ >= restAfter;
   if (!letGo_ && (still || downFor_ >= lieAfter + lieFade + letGoAfter)) {
     letGo();
+    stillFor_ = 0;  // the body settles anew without the pose's pull
   } else if (letGo_ && still) {
     sleepWhereItLies();
-  } else {
-    return;
+    stillFor_ = 0;
   }
-  stillFor_ = 0;
 }
 
 bool ThrownPose::bodiesStill() const {
