@@ -3,12 +3,44 @@
 namespace rl {
 namespace {
 
+// A compound of one sphere (a wheel). Its bounds are the sphere's, the same whichever way the
+// body is turned: a plain compound turns its box with the body, so a spinning wheel's box would
+// swell to √2 of its width and back every quarter turn, and the broadphase would re-insert the
+// wheel and search its overlaps again each time.
+class SphereCompound final : public btCompoundShape {
+ public:
+  using btCompoundShape::btCompoundShape;
+
+  void getAabb(const btTransform& t, btVector3& aabbMin, btVector3& aabbMax) const override {
+    const btVector3 margin(getMargin(), getMargin(), getMargin());
+    const btVector3 halfExtents = btScalar(0.5) * (m_localAabbMax - m_localAabbMin) + margin;
+    const btVector3 center = t(btScalar(0.5) * (m_localAabbMax + m_localAabbMin));
+    aabbMin = center - halfExtents;
+    aabbMax = center + halfExtents;
+  }
+};
+
 // A compound with the shapes it points to.
+template <class Compound>
 struct Owned {
   explicit Owned(int count) : compound(true, count) {}
-  btCompoundShape compound;
+  Compound compound;
   std::vector<std::shared_ptr<btCollisionShape>> shapes;
 };
+
+template <class Compound>
+std::shared_ptr<btCompoundShape> buildAs(const std::vector<CompoundChild>& children) {
+  auto owned = std::make_shared<Owned<Compound>>(static_cast<int>(children.size()));
+  for (const CompoundChild& child : children) {
+    owned->compound.addChildShape(child.transform, child.shape.get());
+    owned->shapes.push_back(child.shape);
+  }
+  return {owned, &owned->compound};
+}
+
+bool isOneSphere(const std::vector<CompoundChild>& children) {
+  return children.size() == 1 && children[0].shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE;
+}
 
 void append(std::string& key, const void* bytes, size_t size) {
   key.append(static_cast<const char*>(bytes), size);
@@ -22,12 +54,7 @@ void appendVector(std::string& key, const btVector3& v) {
 }  // namespace
 
 std::shared_ptr<btCompoundShape> CompoundShapes::build(const std::vector<CompoundChild>& children) {
-  auto owned = std::make_shared<Owned>(static_cast<int>(children.size()));
-  for (const CompoundChild& child : children) {
-    owned->compound.addChildShape(child.transform, child.shape.get());
-    owned->shapes.push_back(child.shape);
-  }
-  return {owned, &owned->compound};
+  return isOneSphere(children) ? buildAs<SphereCompound>(children) : buildAs<btCompoundShape>(children);
 }
 
 std::string CompoundShapes::keyOf(const std::vector<CompoundChild>& children) {

@@ -60,12 +60,11 @@ bool ContactRules::admits(const btCollisionObject& a, const btCollisionObject& b
   RigidBody* bodyB = movingBodyOf(b);
   if (bodyA && bodyA == bodyB) return false;  // a body never meets its own triggers
   if (colliderCount(a) == 0 || colliderCount(b) == 0) return false;  // a body without colliders touches nothing
-  // A trigger whose every pair with the other object is ignored never reports it: the pair is
-  // not tested at all. Ignored solid pairs are still tested, and their contacts dropped before
-  // the solver (ContactRules::prepare), so the solver meets the other contacts in the order it
-  // always has.
+  // Objects whose every pair of colliders is ignored (a bike's body and its wheels, a bike's
+  // triggers and its own parts) are not tested at all. Of a partly ignored pair, the ignored
+  // contacts are dropped before the solver (ContactRules::prepare).
   if (isTriggerObject(a) || isTriggerObject(b)) return (bodyA || bodyB) && !ignoresEveryCollider(a, b);
-  return isDynamic(bodyA) || isDynamic(bodyB);
+  return (isDynamic(bodyA) || isDynamic(bodyB)) && !ignoresEveryCollider(a, b);
 }
 
 bool ContactRules::ignoresEveryCollider(const btCollisionObject& a, const btCollisionObject& b) const {

@@ -158,8 +158,9 @@ bool DriveConstraint::movesTowardsTarget(const Row& row, float squaredFrequency)
   // A drive swinging within kSettled of where it rests moves at most kSettled·ω (ω its natural
   // frequency along the row): slower relative motion is a jolt about that rest (a bike lying
   // still, nudged), not progress towards the target.
+  if (std::abs(row.target) <= kCrawl) return false;
   const float jolt = std::max(kCrawl, kSettled * std::sqrt(squaredFrequency));
-  return std::abs(row.target) > kCrawl && std::abs(relativeSpeed(row)) > jolt;
+  return std::abs(relativeSpeed(row)) > jolt;
 }
 
 float DriveConstraint::relativeSpeed(const Row& row) const {

@@ -369,8 +369,15 @@ void RigidBody::applyStepForces(float h) {
   btVector3 v = body_->getLinearVelocity() + toBt(force_ / mass_ + acceleration_) * h;
   btVector3 w = body_->getAngularVelocity() +
                 (body_->getInvInertiaTensorWorld() * toBt(torque_) + toBt(angularAcceleration_)) * h;
-  v *= std::exp(-drag_ * h);
-  w *= std::exp(-angularDrag_ * h);
+  if (decayDrag_ != drag_ || decayAngularDrag_ != angularDrag_ || decayStep_ != h) {
+    decayDrag_ = drag_;
+    decayAngularDrag_ = angularDrag_;
+    decayStep_ = h;
+    linearDecay_ = std::exp(-drag_ * h);
+    angularDecay_ = std::exp(-angularDrag_ * h);
+  }
+  v *= linearDecay_;
+  w *= angularDecay_;
   body_->setLinearVelocity(v);
   body_->setAngularVelocity(w);
   clampAngularVelocity();

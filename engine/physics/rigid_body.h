@@ -202,6 +202,10 @@ class RigidBody : public Behaviour {
   // Forces of the current step, world space.
   Vec3 force_, torque_, acceleration_, angularAcceleration_;
   Vec3 subStepStartVelocity_;
+  // The drag factors of one sub-step, exp(-drag·h), for the drags and sub-step they were taken at:
+  // the same every sub-step of a run, so worked out once instead of twice per body and sub-step.
+  float decayDrag_ = NAN, decayAngularDrag_ = NAN, decayStep_ = NAN;
+  float linearDecay_ = 1.f, angularDecay_ = 1.f;
   // Kinematic motion requested for the next step.
   bool hasMoveTarget_ = false;
   Vec3 moveStartPosition_, moveTargetPosition_;

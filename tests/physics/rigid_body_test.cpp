@@ -202,6 +202,64 @@ INSTANTIATE_TEST_SUITE_P(
                       SpinCase{"AirborneWheelFourSubSteps", 4, 400.f, 400.f, 400.f}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// ---- bounds --------------------------------------------------------------------------------------
+
+struct LandingCase {
+  const char* name;
+  Vec3 centerOfMass;  // relative to the sphere's centre
+  Vec3 spin;          // rad/s
+};
+
+class SpinningSphere : public ::testing::TestWithParam<LandingCase> {};
+
+// A sphere body's broadphase box is the sphere's, wherever its centre of mass lies and however
+// fast it turns: a box off the sphere would let it sink into the ground before the pair is seen.
+TEST_P(SpinningSphere, LandsOnTheGroundWhereverItsCentreOfMassIs) {
+  const LandingCase& c = GetParam();
+  PhysicsScene scene;
+  scene.ground();
+  const float radius = 0.3f;
+  RigidBody& ball = scene.sphere("ball", {0, radius + 0.5f, 0}, radius, 2.f);
+  ball.setCenterOfMass(c.centerOfMass);
+  ball.setMaxAngularVelocity(INFINITY);
+  ball.setAngularDrag(0);
+  ball.setAngularVelocity(c.spin);
+  float lowest = INFINITY;
+  for (int i = 0; i < 30; ++i) {  // lands after 0.32 s
+    scene.step();
+    lowest = std::min(lowest, ball.position().y);
+  }
+  EXPECT_GT(lowest, radius - 0.03f);
+  EXPECT_NEAR(ball.position().y, radius, 0.02f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SpinningSphere,
+    ::testing::Values(LandingCase{"Centred", {}, {}},
+                      LandingCase{"CentredSpinningAboutItsAxle", {}, {80.f, 0, 0}},
+                      LandingCase{"CentreOfMassHighAboveSpinningAboutTheUpright", {0, 1.f, 0}, {0, 40.f, 0}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- bodies without colliders ---------------------------------------------------------------------
+
+TEST(BodyWithoutColliders, FallsThroughEverythingUntilItGetsOne) {
+  PhysicsScene scene;
+  scene.ground();
+  GameObject& bare = scene.game.create("bare");
+  bare.transform().setPosition({0, 2.f, 0});
+  RigidBody& body = bare.addComponent<RigidBody>();
+  scene.simulate(0.4f);
+  EXPECT_NEAR(body.position().y, 2.f - 0.5f * kG * 0.4f * 0.4f, 0.05f) << "simulated";
+  EXPECT_FALSE(scene.physics.raycast({0, 5.f, 0}, Vec3::down(), 3.2f)) << "no ray meets it";
+  scene.simulate(0.5f);
+  EXPECT_LT(body.position().y, -1.f) << "met nothing";
+  body.setPosition({0, 1.f, 0});
+  body.setVelocity({});
+  bare.addComponent<SphereCollider>().setRadius(0.25f);
+  scene.simulate(1.f);
+  EXPECT_NEAR(body.position().y, 0.25f, 0.02f) << "rests on the ground with its new collider";
+}
+
 // ---- centre of mass -----------------------------------------------------------------------------
 
 TEST(CenterOfMass, FollowsTheCollidersUntilSet) {

@@ -7,6 +7,7 @@
 #include "engine/core/game.h"
 #include "engine/physics/configurable_joint.h"
 #include "engine/physics/rigid_body.h"
+#include "game/bike/moto_controller.h"
 #include "game/rider/crash/moto_ragdoll_joint_config.h"
 #include "game/rider/crash/moto_ragdoll_joint_imitation.h"
 
@@ -66,6 +67,13 @@ void ThrownPose::sleepWhereItLies() {
   for (const RigidBody* body : bodies) allAsleep = allAsleep && body->isSleeping();
   if (allAsleep) return;
   for (RigidBody* body : bodies) body->sleep();
+  // A rider lying against his crashed bike sleeps only while the bike does too: a bike as
+  // still as he is need not wait out its own count towards sleep.
+  if (!ragdoll_->motoController) return;
+  const std::vector<RigidBody*> bike = ragdoll_->motoController->gameObject().getComponentsInChildren<RigidBody>();
+  for (const RigidBody* body : bike)
+    if (body->velocity().length() > restSpeed || body->angularVelocity().length() > restTurn) return;
+  for (RigidBody* body : bike) body->sleep();
 }
 
 bool ThrownPose::riderPoseCopied() const {

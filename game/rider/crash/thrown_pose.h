@@ -13,8 +13,9 @@
 // joints let go: a drive pulling towards a pose that the road (or the crashed
 // bike) does not let the body take would keep it twitching and awake. The
 // body then settles as it lies, held only by its joints' limits, and once it
-// is still again it is put to sleep where it lies; again whenever something
-// wakes it and it comes to rest once more.
+// is still again it is put to sleep where it lies, with the crashed bike if
+// that is as still (turning slower than restTurn too); again whenever
+// something wakes it and it comes to rest once more.
 #include "engine/anim/pose.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/ref.h"
@@ -40,6 +41,8 @@ class ThrownPose : public Behaviour {
   float restAfter = 0.4f;
   /// m/s: the bodies are taken as still below it.
   float restSpeed = 0.15f;
+  /// rad/s: the crashed bike's bodies (its wheels) are taken as still below it.
+  float restTurn = 0.5f;
   /// Seconds after the lying pose is reached when the joints let go even if
   /// the body is not still yet (a rider draped over the bike slides on).
   float letGoAfter = 1.5f;
@@ -51,7 +54,8 @@ class ThrownPose : public Behaviour {
   bool riderPoseCopied() const;
   bool bodiesStill() const;
   void letGo();
-  /// Puts the ragdoll's bodies to sleep where they lie, unless all of them already sleep.
+  /// Puts the ragdoll's bodies to sleep where they lie, and the crashed bike's if it is
+  /// still, unless all of the ragdoll's already sleep.
   void sleepWhereItLies();
   /// The copy's bones as they stand now: the pose the first fade starts from.
   Pose currentBones() const;
