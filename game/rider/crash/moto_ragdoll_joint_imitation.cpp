@@ -32,6 +32,12 @@ void MotoRagdollJointImitation::start() {
   attachFollowers();
 }
 
+void MotoRagdollJointImitation::takeTheRidersPlace() {
+  findBike();
+  standWhereTheRiderSat();
+  CopyInitialPositions();
+}
+
 void MotoRagdollJointImitation::findBike() {
   // A ragdoll thrown by a crash knows its bike. One made otherwise (a
   // networked ragdoll) looks it up by owner: several bikes may match while a

@@ -59,6 +59,12 @@ class MotoRagdollJointImitation : public Behaviour {
   /// Puts the rider's pose on the ragdoll, then the ragdoll's on the animated
   /// copy, matching nodes by name.
   void CopyInitialPositions();
+  /// Stands the ragdoll where its bike's rider sits, in his pose, at once. The
+  /// physics may step before the ragdoll's first frame (several times in a slow
+  /// frame): left in its template's pose at the bike's body, the ragdoll would
+  /// stand with its legs through the road, and the road's surface would push
+  /// them, and then the whole body, down through it.
+  void takeTheRidersPlace();
 
  private:
   void findBike();

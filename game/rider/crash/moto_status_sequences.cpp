@@ -111,6 +111,7 @@ void MotoStatus::throwRagdoll() {
     // Several bikes of one device share an owner id (the host's bots): the
     // ragdoll is told its own bike rather than looking it up by owner.
     imitation->motoController = motoController;
+    imitation->takeTheRidersPlace();
   }
 }
 
