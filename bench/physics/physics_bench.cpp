@@ -260,7 +260,7 @@ void LayerBesideRaw(benchmark::State& state) {
   state.counters["layer_per_raw"] = layerSeconds / rawSeconds;
 }
 
-// Arguments: rigs, sub-steps (0: the layer's default, 6). Layer and raw alternate per size.
+// Arguments: rigs, sub-steps (0: the layer's default, Physics::kDefaultSubSteps). Layer and raw alternate per size.
 BENCHMARK(LayerStep)->Args({1, 0})->Unit(benchmark::kMicrosecond);
 BENCHMARK(RawBulletStep)->Args({1, 0})->Unit(benchmark::kMicrosecond);
 BENCHMARK(LayerStep)->Args({16, 0})->Unit(benchmark::kMicrosecond);

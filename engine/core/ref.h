@@ -1,14 +1,17 @@
 #pragma once
 // Liveness of engine objects and the weak handles that watch it.
 //
-// Every GameObject, Transform and Component derives from Object. An Object owns
-// a shared liveness flag; a Ref<T> keeps a copy of that flag, so it can tell
-// after the object is gone that its pointer must no longer be followed.
+// Every GameObject, Transform and Component derives from Object. An Object
+// holds a ticket of the liveness table (slot and generation); a Ref<T> keeps a
+// copy of that ticket, so it can tell after the object is gone that its
+// pointer must no longer be followed.
 // An object stays alive until the end of the frame in which it was destroyed
 // (after its onDestroy() ran); from then on every Ref to it reads as null.
 #include <cassert>
-#include <memory>
+#include <cstddef>
 #include <type_traits>
+
+#include "engine/core/liveness_table.h"
 
 namespace rl {
 
@@ -17,16 +20,15 @@ class Object {
   Object() = default;
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
-  virtual ~Object() { *alive_ = false; }
+  virtual ~Object() { LivenessTable::release(ticket_); }
 
   /// False once the engine has removed this object (end of the destroying frame).
-  bool alive() const { return *alive_; }
-  /// The flag Ref watches; shared so it outlives the object.
-  const std::shared_ptr<const bool>& liveness() const { return aliveView_; }
+  bool alive() const { return LivenessTable::holds(ticket_); }
+  /// What Ref watches: it reads dead once this object is gone.
+  LivenessTable::Ticket ticket() const { return ticket_; }
 
  private:
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
-  std::shared_ptr<const bool> aliveView_ = alive_;
+  LivenessTable::Ticket ticket_ = LivenessTable::take();
 };
 
 /// Weak handle to an Object-derived T. Copyable; Ref<T>() is null; a Ref to a
@@ -38,7 +40,7 @@ class Ref {
   Ref() = default;
   Ref(std::nullptr_t) {}
   Ref(T* object) : object_(object) {
-    if (object) liveness_ = object->liveness();
+    if (object) ticket_ = object->ticket();
   }
   Ref(T& object) : Ref(&object) {}
   /// A Ref to a derived type converts to a Ref to its base.
@@ -46,7 +48,7 @@ class Ref {
     requires std::is_convertible_v<U*, T*>
   Ref(const Ref<U>& other) : Ref(other.get()) {}
 
-  T* get() const { return liveness_ && *liveness_ ? object_ : nullptr; }
+  T* get() const { return object_ && LivenessTable::holds(ticket_) ? object_ : nullptr; }
   T* operator->() const {
     T* p = get();
     assert(p && "dereferencing a null or destroyed Ref");
@@ -60,7 +62,7 @@ class Ref {
 
  private:
   T* object_ = nullptr;
-  std::shared_ptr<const bool> liveness_;
+  LivenessTable::Ticket ticket_;
 };
 
 }  // namespace rl

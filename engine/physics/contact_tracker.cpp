@@ -1,6 +1,7 @@
 #include "engine/physics/contact_tracker.h"
 
 #include <algorithm>
+#include <bit>
 
 #include <btBulletDynamicsCommon.h>
 
@@ -80,12 +81,16 @@ ContactTracker::Pair* ContactTracker::pairFor(const btCollisionObject& objectA, 
   if (!ca || !cb || ca == cb || rules_.ignores(*ca, *cb)) return nullptr;
   swapped = ca->id() > cb->id();
   if (swapped) std::swap(ca, cb);
-  auto [it, added] = pairs_.try_emplace(keyOf(*ca, *cb));
-  Pair& pair = it->second;
-  if (added) {
-    pair.a = ca;
-    pair.b = cb;
+  const uint64_t key = keyOf(*ca, *cb);
+  Pair* found = find(key);
+  if (!found) {
+    index(key, static_cast<uint32_t>(pairs_.size()));
+    keys_.push_back(key);
+    found = &pairs_.emplace_back();
+    found->a = ca;
+    found->b = cb;
   }
+  Pair& pair = *found;
   if (pair.lastStep != stepSerial_) {  // the step's first touch
     pair.lastStep = stepSerial_;
     pair.trigger = trigger;
@@ -100,28 +105,82 @@ void ContactTracker::endStep() {
   auto alive = [](const Pair& p) { return p.a && p.b; };
   exits_.clear();
   enters_.clear();
-  for (auto& [key, pair] : pairs_) {
+  for (size_t i = 0; i < pairs_.size(); ++i) {
+    const Pair& pair = pairs_[i];
     const bool touches = pair.lastStep == stepSerial_;
-    if (touches != pair.touchedLastStep && alive(pair)) (touches ? enters_ : exits_).push_back(key);
+    if (touches != pair.touchedLastStep && alive(pair)) (touches ? enters_ : exits_).push_back(keys_[i]);
   }
   // In collider id order (the keys' order), whatever order the pairs are kept in.
   std::sort(exits_.begin(), exits_.end());
   std::sort(enters_.begin(), enters_.end());
   for (uint64_t key : exits_) {
-    Pair gone = pairs_.at(key);
+    Pair gone = *find(key);
     gone.contacts.clear();
     gone.impulseOnA = {};
     pending_.push_back({Change::Exit, std::move(gone)});
   }
-  for (uint64_t key : enters_) pending_.push_back({Change::Enter, pairs_.at(key)});
-  std::erase_if(pairs_, [this](const auto& entry) { return entry.second.lastStep != stepSerial_; });
-  for (auto& [key, pair] : pairs_) pair.touchedLastStep = true;
+  for (uint64_t key : enters_) pending_.push_back({Change::Enter, *find(key)});
+  keepPairs([this](const Pair& p) { return p.lastStep == stepSerial_; });
+  for (Pair& pair : pairs_) pair.touchedLastStep = true;
 }
 
 void ContactTracker::forget(const Collider& collider) {
   auto involves = [&collider](const Pair& p) { return p.a.get() == &collider || p.b.get() == &collider; };
-  std::erase_if(pairs_, [&](const auto& entry) { return involves(entry.second); });
+  keepPairs([&](const Pair& p) { return !involves(p); });
   std::erase_if(pending_, [&](const Event& e) { return involves(e.pair); });
+}
+
+namespace {
+
+size_t slotOf(uint64_t key, size_t mask) { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask; }
+
+}  // namespace
+
+ContactTracker::Pair* ContactTracker::find(uint64_t key) {
+  if (slots_.empty()) return nullptr;
+  const size_t mask = slots_.size() - 1;
+  for (size_t s = slotOf(key, mask);; s = (s + 1) & mask) {
+    const Slot& slot = slots_[s];
+    if (slot.at == kFree) return nullptr;
+    if (slot.key == key) return &pairs_[slot.at];
+  }
+}
+
+void ContactTracker::index(uint64_t key, uint32_t at) {
+  if (2 * (pairs_.size() + 1) > slots_.size()) {
+    slots_.assign(std::bit_ceil(std::max<size_t>(64, 4 * (pairs_.size() + 1))), Slot{});
+    reindex();
+  }
+  place(key, at);
+}
+
+void ContactTracker::place(uint64_t key, uint32_t at) {
+  const size_t mask = slots_.size() - 1;
+  size_t s = slotOf(key, mask);
+  while (slots_[s].at != kFree) s = (s + 1) & mask;
+  slots_[s] = {key, at};
+}
+
+void ContactTracker::reindex() {
+  std::fill(slots_.begin(), slots_.end(), Slot{});
+  for (uint32_t i = 0; i < pairs_.size(); ++i) place(keys_[i], i);
+}
+
+template <class Keep>
+void ContactTracker::keepPairs(Keep&& keep) {
+  size_t kept = 0;
+  for (size_t i = 0; i < pairs_.size(); ++i) {
+    if (!keep(pairs_[i])) continue;
+    if (kept != i) {
+      pairs_[kept] = std::move(pairs_[i]);
+      keys_[kept] = keys_[i];
+    }
+    ++kept;
+  }
+  if (kept == pairs_.size()) return;
+  pairs_.resize(kept);
+  keys_.resize(kept);
+  reindex();
 }
 
 }  // namespace rl

@@ -7,7 +7,6 @@
 // tracker samples the manifolds after every sub-step; a pair that touched at
 // any sub-step of a step counts as touching in that step.
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/ref.h"
@@ -67,12 +66,32 @@ class ContactTracker {
   Pair* pairFor(const btCollisionObject& objectA, const btCollisionObject& objectB, const btManifoldPoint& point,
                 bool trigger, bool& swapped);
 
+  /// The pair of `key`, nullptr if there is none.
+  Pair* find(uint64_t key);
+  /// Keeps the pairs `keep` accepts, in their order, and re-indexes them.
+  template <class Keep>
+  void keepPairs(Keep&& keep);
+  /// Indexes a new pair at position `at`, first growing the index if it would be over half full.
+  void index(uint64_t key, uint32_t at);
+  /// Puts a pair's slot in the index, which has room for it.
+  void place(uint64_t key, uint32_t at);
+  void reindex();
+
   const ContactRules& rules_;
-  // The pairs that touched in the last step or touch in the current one, by pairKey; hashed,
-  // as every touching point of every sub-step looks its pair up. A pair stays from step to
-  // step while it touches (no allocation for a resting contact); it is reset at its first
-  // touch in a step and dropped at the end of the first step without one.
-  std::unordered_map<uint64_t, Pair> pairs_;
+  // The pairs that touched in the last step or touch in the current one, side by side, with
+  // their keys (keys_[i] is pairs_[i]'s); every touching point of every sub-step looks its pair
+  // up, through an open-addressed index of (key, position) slots, at most half full: mostly
+  // one probe into a flat array. A pair stays from step to step while it touches (no
+  // allocation for a resting contact); it is reset at its first touch in a step and dropped
+  // at the end of the first step without one.
+  struct Slot {
+    uint64_t key = 0;
+    uint32_t at = kFree;
+  };
+  static constexpr uint32_t kFree = UINT32_MAX;
+  std::vector<Pair> pairs_;
+  std::vector<uint64_t> keys_;
+  std::vector<Slot> slots_;  // a power of two in size
   std::vector<Event> pending_;
   std::vector<uint64_t> exits_, enters_;  // endStep's lists, kept for their capacity
   uint64_t sampleSerial_ = 0;

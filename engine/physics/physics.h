@@ -6,14 +6,15 @@
 // fixedStep(dt), after the behaviours' fixedUpdate(), and delivers trigger and
 // collision events in afterFixedStep().
 //
-// Sub-steps. Each step is integrated as subSteps() equal sub-steps (default 6
-// of 1/300 s at the engine's 0.02 s). The game sees one step: forces it adds
+// Sub-steps. Each step is integrated as subSteps() equal sub-steps (default 4
+// of 1/200 s at the engine's 0.02 s; at 6, Bullet's step cost about a third
+// more and the bikes rode the same). The game sees one step: forces it adds
 // act over the whole step, events and transforms are updated once. Sub-steps
 // keep joints and contacts stiff; a body's turn is exact at any count (Bullet
 // alone cuts a turn above pi/4 rad per integration step, and the layer turns
 // such bodies exactly), so wheels rolling at up to 170 rad/s (195 km/h on
 // 0.32 m wheels) and spinning at 400 rad/s in the air show their real spin.
-// Why not fewer: see the physics section of docs/architecture.md. The tests
+// Why 4: see the physics section of docs/architecture.md. The tests
 // measure it; bench_physics measures the cost.
 //
 // Determinism: the same inputs in the same order give the same results.
@@ -63,7 +64,7 @@ class Physics : public System {
   Vec3 gravity() const { return gravity_; }
   void setGravity(Vec3 gravity);
   /// Sub-steps per step unless setSubSteps says otherwise.
-  static constexpr int kDefaultSubSteps = 6;
+  static constexpr int kDefaultSubSteps = 4;
   int subSteps() const { return subSteps_; }
   void setSubSteps(int subSteps);
   /// The material of colliders that have none.

@@ -18,9 +18,13 @@ namespace rl {
 
 namespace {
 
-/// Turns `t` about its own position, about the world axis `axis`, by `degrees`.
-void turnInPlace(Transform& t, Vec3 axis, float degrees) {
-  t.setRotation((Quat::angleAxis(degrees, axis) * t.rotation()).normalized());
+/// Turns `t` about its own position and its own right axis (its left one when `reversed`), by
+/// `degrees`. Its world rotation is worked out once for the axis and the turn: each reading
+/// walks the chain of parents.
+void spinAboutRight(Transform& t, float degrees, bool reversed = false) {
+  const Quat now = t.rotation();
+  const Vec3 right = now * Vec3::right();
+  t.setRotation((Quat::angleAxis(degrees, reversed ? -right : right) * now).normalized());
 }
 
 Transform* firstChild(Transform& t) { return t.childCount() > 0 ? t.child(0) : nullptr; }
@@ -32,7 +36,7 @@ Transform* firstChild(Transform& t) { return t.childCount() > 0 ? t.child(0) : n
 void MotoController::spinFrontVisualWheel(float dt) {
   Transform* spinning = firstChild(motoGeometry.fVisualWheel->transform());
   if (!spinning) return;
-  turnInPlace(*spinning, spinning->right(), deltaAngularVelocity.value() * kRad2Deg * dt);
+  spinAboutRight(*spinning, deltaAngularVelocity.value() * kRad2Deg * dt);
 }
 
 // ---- owner copy ---------------------------------------------------------------------------------
@@ -66,7 +70,7 @@ void MotoController::turnPedals(float raw, float dt) {
   GameObject* pedals = motoGeometry.Pedals.get();
   if (raw <= 0 || !pedals) return;
   Transform& t = pedals->transform();
-  turnInPlace(t, -t.right(), deltaAngularVelocity.value() * kRad2Deg * motoGeometry.pedalSpeed * dt);
+  spinAboutRight(t, deltaAngularVelocity.value() * kRad2Deg * motoGeometry.pedalSpeed * dt, /*reversed=*/true);
 }
 
 void MotoController::steerFrontWheel() {
@@ -153,7 +157,7 @@ void MotoController::placeSecondaryVisualWheel() {
   Transform& drawn = motoGeometry.secondaryFVisualWheel->transform();
   drawn.setPositionAndRotation(secondaryFWheelRb->position(), motoGeometry.handles->transform().rotation());
   if (Transform* spinning = firstChild(drawn))
-    turnInPlace(*spinning, spinning->right(), deltaAngularVelocity.value() * kRad2Deg * game().time().fixedDeltaTime());
+    spinAboutRight(*spinning, deltaAngularVelocity.value() * kRad2Deg * game().time().fixedDeltaTime());
 }
 
 void MotoController::lean(float speed) {
@@ -291,7 +295,7 @@ void MotoController::showNameOnPlate() {
 
 void MotoController::spinRearVisualWheel(float dt) {
   Transform& t = motoGeometry.rVisualWheel->transform();
-  turnInPlace(t, -t.right(), deltaAngularVelocity.value() * kRad2Deg * dt);
+  spinAboutRight(t, deltaAngularVelocity.value() * kRad2Deg * dt, /*reversed=*/true);
 }
 
 }  // namespace rl

@@ -31,6 +31,28 @@ TEST(Destroy, ObjectStaysUntilTheEndOfTheFrameThenRefsReadNull) {
   EXPECT_TRUE(s.game.rootObjects().empty());
 }
 
+TEST(Destroy, RefsToDestroyedObjectsStayNullWhileNewObjectsTakeTheirPlaces) {
+  Scene s;
+  std::vector<Ref<GameObject>> gone;
+  std::vector<Ref<Recorder>> goneComponents;
+  // Rounds of objects made and destroyed: later ones reuse what earlier ones gave back.
+  for (int round = 0; round < 4; ++round) {
+    std::vector<Ref<GameObject>> made;
+    for (int i = 0; i < 50; ++i) {
+      Recorder& r = s.recorded("r" + std::to_string(i));
+      made.emplace_back(r.gameObject());
+      goneComponents.emplace_back(r);
+    }
+    for (const Ref<GameObject>& m : made) EXPECT_TRUE(m) << "round " << round;
+    for (const Ref<GameObject>& g : gone) EXPECT_FALSE(g) << "round " << round;
+    for (const Ref<GameObject>& m : made) s.game.destroy(*m);
+    s.frame();
+    gone.insert(gone.end(), made.begin(), made.end());
+  }
+  for (const Ref<GameObject>& g : gone) EXPECT_FALSE(g);
+  for (const Ref<Recorder>& g : goneComponents) EXPECT_FALSE(g);
+}
+
 TEST(Destroy, DestroyingAChildDetachesItFromItsLiveParent) {
   Scene s;
   GameObject& parent = s.object("P");

@@ -99,7 +99,7 @@ class ThrownRiderAtRest : public ThrownRiderLook, public testing::WithParamInter
 // Lying on the road the bodies come to rest and stay there, and the helmet
 // (the head's collider) stays on the road's surface, not in it: whatever the
 // throw, whether he lies against the crashed bike, beside it or far from it,
-// at six physics sub-steps and at five.
+// at four, five and six physics sub-steps.
 TEST_P(ThrownRiderAtRest, ComesToRestOnTheRoadWithoutTwitchingOrSinking) {
   GameObject& ragdoll = throwAt(GetParam().throwSpeed);
   std::vector<RigidBody*> bodies = ragdoll.getComponentsInChildren<RigidBody>();
@@ -131,7 +131,7 @@ TEST_P(ThrownRiderAtRest, ComesToRestOnTheRoadWithoutTwitchingOrSinking) {
 
 std::vector<RestCase> restCases() {
   std::vector<RestCase> cases;
-  for (int subSteps : {5, 6})
+  for (int subSteps : {4, 5, 6})
     for (float speed : {4.f, 7.f, 10.f, 13.f, 16.f}) cases.push_back({subSteps, speed});
   return cases;
 }

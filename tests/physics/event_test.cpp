@@ -143,5 +143,21 @@ TEST(CollisionEvents, ADisabledColliderLeavesWithoutEvents) {
   EXPECT_LT(crate.position().y, 0.f) << "fell through once its collider was off";
 }
 
+// Enough touching pairs at once that the tracker's records outgrow their first room.
+TEST(CollisionEvents, EachOfManyLandingsEntersOnceAndPartsOnce) {
+  PhysicsScene scene;
+  scene.ground();
+  std::vector<RigidBody*> crates;
+  std::vector<EventRecorder*> events;
+  for (int i = 0; i < 150; ++i) {
+    crates.push_back(&scene.box("crate", {2.f * (i % 15), 0.6f, 2.f * (i / 15)}, {1, 1, 1}, 1.f));
+    events.push_back(&crates.back()->gameObject().addComponent<EventRecorder>());
+  }
+  scene.simulate(0.5f);
+  for (RigidBody* crate : crates) crate->setPosition(crate->position() + Vec3{0, 3.f, 0});
+  scene.step();
+  for (EventRecorder* recorder : events) EXPECT_EQ(recorder->events, (Events{"collide ground", "part ground"}));
+}
+
 }  // namespace
 }  // namespace rl::test

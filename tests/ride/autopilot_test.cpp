@@ -1,5 +1,6 @@
 // The autopilot's pieces on their own: street rings of the grid, the pursuit
-// point along a route, the steer and throttle towards it, and where bots start.
+// point along a route, the steer and throttle towards it, and where bots start;
+// then a whole bot on a bike, getting itself off a wall.
 #include "game/ride/autopilot.h"
 
 #include <gtest/gtest.h>
@@ -7,10 +8,10 @@
 #include <set>
 #include <utility>
 
-#include "game/ride/bot_riders.h"
 #include "engine/physics/box_collider.h"
-#include "tests/bike/bike_fixture.h"
+#include "game/ride/bot_riders.h"
 #include "game/ride/street_loop.h"
+#include "tests/bike/bike_fixture.h"
 
 namespace rl {
 namespace {

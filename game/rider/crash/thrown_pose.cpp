@@ -48,8 +48,9 @@ void ThrownPose::update() {
 
 bool ThrownPose::bodiesStill() const {
   if (!ragdoll_) return false;
+  const float still = letGo_ ? settleSpeed : restSpeed;
   for (const RigidBody* body : ragdoll_->gameObject().getComponentsInChildren<RigidBody>())
-    if (body->velocity().length() > restSpeed) return false;
+    if (body->velocity().length() > still) return false;
   return true;
 }
 

@@ -13,7 +13,8 @@
 // joints let go: a drive pulling towards a pose that the road (or the crashed
 // bike) does not let the body take would keep it twitching and awake. The
 // body then settles as it lies, held only by its joints' limits, and once it
-// is still again it is put to sleep where it lies, with the crashed bike if
+// has settled (every body slower than settleSpeed for restAfter seconds) it
+// is put to sleep where it lies, with the crashed bike if
 // that is as still (turning slower than restTurn too); again whenever
 // something wakes it and it comes to rest once more.
 #include "engine/anim/pose.h"
@@ -37,15 +38,20 @@ class ThrownPose : public Behaviour {
   /// Seconds from `falling` to `lying`.
   float lieFade = 0.8f;
   /// Seconds the ragdoll's bodies must stay slower than restSpeed, once
-  /// lying, before the joints let go of the pose.
-  float restAfter = 0.4f;
-  /// m/s: the bodies are taken as still below it.
+  /// lying, before the joints let go of the pose; and slower than
+  /// settleSpeed, once let go, before they are put to sleep.
+  float restAfter = 0.3f;
+  /// m/s: the bodies are taken as still below it while the pose holds them.
   float restSpeed = 0.15f;
+  /// m/s: once let go, the bodies are taken as settled below it. Held only by
+  /// their limits, limbs lying on the crashed bike keep creeping off it at a
+  /// few cm/s for seconds; put to sleep, they stay as they lie.
+  float settleSpeed = 0.3f;
   /// rad/s: the crashed bike's bodies (its wheels) are taken as still below it.
   float restTurn = 0.5f;
   /// Seconds after the lying pose is reached when the joints let go even if
   /// the body is not still yet (a rider draped over the bike slides on).
-  float letGoAfter = 1.5f;
+  float letGoAfter = 1.f;
 
   void start() override;
   void update() override;
