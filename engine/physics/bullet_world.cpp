@@ -34,6 +34,21 @@ void BulletWorld::findPairIfOverlapping(btBroadphaseProxy& a, btBroadphaseProxy&
   if (Intersect(leafA, leafB)) pairs.addOverlappingPair(&a, &b);
 }
 
+void BulletWorld::leaveBroadphase(btCollisionObject& object) {
+  btBroadphaseProxy* proxy = object.getBroadphaseHandle();
+  if (!proxy) return;
+  broadphase_.getOverlappingPairCache()->cleanProxyFromPairs(proxy, &dispatcher_);
+  broadphase_.destroyProxy(proxy, &dispatcher_);
+  object.setBroadphaseHandle(nullptr);
+}
+
+void BulletWorld::Dynamics::updateAabbs() {
+  for (int i = 0; i < m_collisionObjects.size(); ++i) {
+    btCollisionObject* object = m_collisionObjects[i];
+    if ((m_forceUpdateAllAabbs || object->isActive()) && object->getBroadphaseHandle()) updateSingleAabb(object);
+  }
+}
+
 bool BulletWorld::PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const {
   return rules_.admits(*static_cast<const btCollisionObject*>(a->m_clientObject),
                        *static_cast<const btCollisionObject*>(b->m_clientObject));

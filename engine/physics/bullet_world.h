@@ -50,6 +50,10 @@ class BulletWorld {
   /// admits, as Bullet does when it finds an overlap.
   void findPairIfOverlapping(btBroadphaseProxy& a, btBroadphaseProxy& b);
 
+  /// Takes an object in the world out of the broadphase, for good (it meets nothing and no ray):
+  /// a body without colliders, which is still simulated. Bullet leaves its bounds alone after.
+  void leaveBroadphase(btCollisionObject& object);
+
   /// One integration step of `h` seconds; forces on Bullet bodies are cleared after it.
   void step(float h) { world_->stepSimulation(h, 0, h); }
 
@@ -76,6 +80,8 @@ class BulletWorld {
              const ContactRules& rules);
 
    protected:
+    /// Bullet's, for the objects in the broadphase only (see leaveBroadphase).
+    void updateAabbs() override;
     void calculateSimulationIslands() override;
     void solveConstraints(btContactSolverInfo& info) override;
     void integrateTransforms(btScalar timeStep) override;

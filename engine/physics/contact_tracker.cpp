@@ -151,6 +151,10 @@ void ContactTracker::index(uint64_t key, uint32_t at) {
     slots_.assign(std::bit_ceil(std::max<size_t>(64, 4 * (pairs_.size() + 1))), Slot{});
     reindex();
   }
+  place(key, at);
+}
+
+void ContactTracker::place(uint64_t key, uint32_t at) {
   const size_t mask = slots_.size() - 1;
   size_t s = slotOf(key, mask);
   while (slots_[s].at != kFree) s = (s + 1) & mask;
@@ -159,12 +163,7 @@ void ContactTracker::index(uint64_t key, uint32_t at) {
 
 void ContactTracker::reindex() {
   std::fill(slots_.begin(), slots_.end(), Slot{});
-  for (uint32_t i = 0; i < pairs_.size(); ++i) {
-    const size_t mask = slots_.size() - 1;
-    size_t s = slotOf(keys_[i], mask);
-    while (slots_[s].at != kFree) s = (s + 1) & mask;
-    slots_[s] = {keys_[i], i};
-  }
+  for (uint32_t i = 0; i < pairs_.size(); ++i) place(keys_[i], i);
 }
 
 template <class Keep>

@@ -71,7 +71,10 @@ class ContactTracker {
   /// Keeps the pairs `keep` accepts, in their order, and re-indexes them.
   template <class Keep>
   void keepPairs(Keep&& keep);
+  /// Indexes a new pair at position `at`, first growing the index if it would be over half full.
   void index(uint64_t key, uint32_t at);
+  /// Puts a pair's slot in the index, which has room for it.
+  void place(uint64_t key, uint32_t at);
   void reindex();
 
   const ContactRules& rules_;

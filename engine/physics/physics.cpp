@@ -138,6 +138,9 @@ void Physics::addToWorld(RigidBody& body) {
   if (body.inWorld_) return;
   body.applyBulletFlags();
   world_->dynamics().addRigidBody(body.body_.get());
+  // A body without colliders (a bike's suspension slider) touches nothing and no ray: out of
+  // the broadphase, it is not moved in the tree nor offered as a pair every sub-step.
+  if (body.childCount() == 0) world_->leaveBroadphase(*body.body_);
   body.inWorld_ = true;
 }
 

@@ -86,8 +86,8 @@ void RigidBody::shiftCenterOfMass(Vec3 local) {
   if (inWorld_) {
     // Cached contacts hold points in the old centre-of-mass frame: let them be found afresh.
     btDynamicsWorld& world = physics_->world().dynamics();
-    world.getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(body_->getBroadphaseHandle(),
-                                                                        world.getDispatcher());
+    if (btBroadphaseProxy* proxy = body_->getBroadphaseHandle())
+      world.getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(proxy, world.getDispatcher());
     body_->activate(true);
   }
 }
@@ -181,7 +181,7 @@ void RigidBody::updateMemberPose(const Collider& member) {
   ownCompound();
   compound_->updateChildTransform(static_cast<int>(it - members_.begin()),
                                   toBt(member.poseInBodyPosition_ - centerOfMass_, member.poseInBodyRotation_));
-  if (inWorld_) physics_->world().dynamics().updateSingleAabb(body_.get());  // asleep, Bullet would not
+  if (inBroadphase()) physics_->world().dynamics().updateSingleAabb(body_.get());  // asleep, Bullet would not
 }
 
 void RigidBody::ownCompound() {
@@ -215,8 +215,10 @@ void RigidBody::setObjectPose(Vec3 position, Quat rotation, bool teleport) {
   body_->setWorldTransform(t);
   if (teleport) body_->setInterpolationWorldTransform(t);
   body_->updateInertiaTensor();
-  if (inWorld_) physics_->world().dynamics().updateSingleAabb(body_.get());
+  if (inBroadphase()) physics_->world().dynamics().updateSingleAabb(body_.get());
 }
+
+bool RigidBody::inBroadphase() const { return inWorld_ && body_->getBroadphaseHandle(); }
 
 void RigidBody::markTransformSeen() { seenPoseVersion_ = transform().poseVersion(); }
 

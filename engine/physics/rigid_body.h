@@ -137,6 +137,8 @@ class RigidBody : public Behaviour {
 
   // ---- used by Physics ----
   bool inWorld() const { return inWorld_; }
+  /// In the world and in its broadphase (a body without colliders is not: see Physics::addToWorld).
+  bool inBroadphase() const;
   btRigidBody& bullet() const { return *body_; }
   /// Rebuilds the compound shape and the mass properties from `members_`.
   void rebuildShape();

@@ -97,6 +97,7 @@ bool GameProcess::reap() {
   if (::waitpid(pid_, &status, WNOHANG) != pid_) return false;
   pid_ = -1;
   if (WIFEXITED(status)) exitCode_ = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) endingSignal_ = WTERMSIG(status);
   return true;
 }
 

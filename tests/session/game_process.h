@@ -32,6 +32,8 @@ class GameProcess {
   /// Waits for the exit (up to `timeout`) and returns the exit status; nullopt when it did
   /// not exit by then or was ended by a signal.
   std::optional<int> exitCode(std::chrono::seconds timeout = std::chrono::seconds(30));
+  /// The signal that ended it, once it has been reaped after dying of one.
+  std::optional<int> endingSignal() const { return endingSignal_; }
   const std::string& name() const { return name_; }
 
  private:
@@ -40,7 +42,7 @@ class GameProcess {
 
   std::string name_, out_, err_;
   pid_t pid_ = -1;
-  std::optional<int> exitCode_;
+  std::optional<int> exitCode_, endingSignal_;
 };
 
 }  // namespace rl::test

@@ -10,11 +10,13 @@
 #include <algorithm>
 #include <memory>
 #include <regex>
+#include <sstream>
 #include <thread>
 
 #include "game/content/content_path.h"
 #include "game/session/nexo_relay.h"
 #include "tests/net/free_port.h"
+#include "tests/server/blocking_http.h"
 #include "tests/server/service_process.h"
 #include "tests/session/game_process.h"
 
@@ -30,6 +32,17 @@ std::string ride(const char* file) { return contentPath("rides").string() + "/" 
 
 size_t count(const std::vector<std::string>& lines, const std::string& line) {
   return static_cast<size_t>(std::count(lines.begin(), lines.end(), line));
+}
+
+/// Polls `done` until it holds (true) or `timeout` passes (false).
+template <class Done>
+bool until(Done done, std::chrono::seconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return true;
 }
 
 class OnlineProcesses : public ::testing::Test {
@@ -70,6 +83,15 @@ class OnlineProcesses : public ::testing::Test {
     GameProcess& late = join("Duda", lobby);
     EXPECT_EQ(late.exitCode(), kNoSession) << late.output();
     EXPECT_NE(late.output().find("No listed lobby is named \"" + lobby + "\""), std::string::npos) << late.output();
+  }
+
+  /// Allocations the relay service knows (live, or still awaiting their host), from its metrics.
+  int relayAllocations() const {
+    const std::string metric = "rl_relay_allocations_registered ";
+    std::istringstream lines(httpRequest("GET", services_->url() + "/metrics").body);
+    for (std::string line; std::getline(lines, line);)
+      if (line.rfind(metric, 0) == 0) return std::stoi(line.substr(metric.size()));
+    return -1;
   }
 
   TempDir dir;
@@ -176,12 +198,15 @@ TEST_F(OnlineProcesses, AHostMinimisedThroughTheGracePeriodDeletesItsLobbyAndLea
 
 TEST_F(OnlineProcesses, TheRelayForgettingTheAllocationEndsTheHostsSessionWithTheHeartbeatText) {
   GameProcess& bia = host("Bia", "Parado");
-  // Frozen past the relay's peer timeout (3 s here): the relay ends the
-  // allocation, and the next heartbeat's join-code request fails.
+  ASSERT_EQ(relayAllocations(), 1) << bia.output() << bia.log();
+  // Frozen until the relay has ended the allocation (its peer timeout is 3 s
+  // here), so the next heartbeat's join-code request fails however late it comes.
   bia.signal(SIGSTOP);
-  std::this_thread::sleep_for(seconds(5));
+  const bool forgotten = until([&] { return relayAllocations() == 0; }, seconds(30));
   bia.signal(SIGCONT);
-  EXPECT_EQ(bia.exitCode(seconds(40)), kSessionEnded) << bia.output() << bia.log();
+  ASSERT_TRUE(forgotten) << "the relay kept the frozen host's allocation";
+  EXPECT_EQ(bia.exitCode(seconds(40)), kSessionEnded)
+      << "ended by signal " << bia.endingSignal().value_or(0) << "\n" << bia.output() << bia.log();
   EXPECT_NE(bia.output().find(std::string("\"error\" held: ") + kHeartbeatFailedText), std::string::npos)
       << bia.output();
   EXPECT_NE(bia.output().find(std::string("Menu shows: ") + kHeartbeatFailedText), std::string::npos) << bia.output();
