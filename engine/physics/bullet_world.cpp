@@ -16,6 +16,10 @@ BulletWorld::BulletWorld(const ContactRules& rules) : filter_(rules) {
   // moves, so a bike is re-inserted in the tree (and its overlaps searched again) every few
   // steps instead of every other sub-step; the narrow phase sorts out the extra pairs.
   broadphase_.setVelocityPrediction(kBroadphaseLookAhead);
+  // Moving leaves are inserted and refitted one at a time, which leaves the moving tree loose;
+  // every step re-balances the paths to a share of its leaves, so ray queries (the bikes'
+  // ground probes) and overlap searches walk fewer nodes. Bullet's default re-balances one.
+  broadphase_.m_dupdates = kMovingTreeRebalancePercent;
 }
 
 BulletWorld::~BulletWorld() = default;

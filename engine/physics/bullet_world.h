@@ -34,6 +34,8 @@ class BulletWorld {
  public:
   /// How far ahead a moving object's broadphase box reaches, in its own half sizes.
   static constexpr float kBroadphaseLookAhead = 1.f;
+  /// Share of the moving tree's leaves whose paths are re-balanced every step, in percent.
+  static constexpr int kMovingTreeRebalancePercent = 50;
 
   explicit BulletWorld(const ContactRules& rules);
   ~BulletWorld();
