@@ -110,6 +110,7 @@ class RawWorld {
     world_.setGravity({0, -9.81f, 0});
     world_.setForceUpdateAllAabbs(false);
     broadphase_.setVelocityPrediction(BulletWorld::kBroadphaseLookAhead);
+    broadphase_.m_dupdates = BulletWorld::kMovingTreeRebalancePercent;
     groundShape_ = std::make_unique<btBoxShape>(btVector3(kGroundHalf, 0.5f, kGroundHalf));
     ground_.setCollisionShape(groundShape_.get());
     ground_.setWorldTransform(btTransform(btQuaternion::getIdentity(), {0, -0.5f, 0}));
